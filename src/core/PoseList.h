@@ -1,0 +1,51 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "core/Pose.h"
+
+namespace kinemor {
+
+struct PoseBlock {
+    static constexpr int kSize = 32;
+    std::array<Pose, kSize> poses{};
+    std::unique_ptr<PoseBlock> next;
+};
+
+// Growable indexed list of poses in blocks of 32. Released blocks go to one process-wide pool
+// and are reused before new blocks are allocated; a reused slot shows its old content until
+// written. Lookups of neighbouring indexes cost no walk thanks to the cached block.
+class PoseList {
+public:
+    PoseList() = default;
+    PoseList(const PoseList& other);
+    PoseList& operator=(const PoseList& other);
+    PoseList(PoseList&& other) noexcept;
+    PoseList& operator=(PoseList&& other) noexcept;
+    ~PoseList();
+
+    void clear();
+    Pose& append();
+    void grow(int n);
+    // Slot i, or null when i is outside 0..size-1.
+    Pose* get(int i);
+    const Pose* get(int i) const;
+    int size() const { return blocks_ * PoseBlock::kSize + used_ - PoseBlock::kSize; }
+    int blockCount() const { return blocks_; }
+
+    static int pooledBlockCount();
+
+private:
+    void addBlock();
+
+    std::unique_ptr<PoseBlock> first_;
+    PoseBlock* last_ = nullptr;
+    std::int32_t used_ = PoseBlock::kSize;
+    std::int32_t blocks_ = 0;
+    mutable PoseBlock* cachedBlock_ = nullptr;
+    mutable std::int32_t cachedBase_ = -1;
+};
+
+}  // namespace kinemor

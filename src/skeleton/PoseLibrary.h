@@ -1,0 +1,68 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/Message.h"
+#include "core/NameTable.h"
+#include "core/PoseList.h"
+#include "skeleton/Skeleton.h"
+
+namespace kinemor {
+
+// A joint subset mask: 32 characters. Position 0 is the body type digit, 1 the root translation,
+// 2 the pelvis translation, 3 + j joint j; '1' marks a channel that belongs to the subset.
+namespace SubsetMask {
+constexpr int kLength = 32;
+// The "All" mask of a body type: its digit followed by 31 '1'.
+std::string all(int bodyType);
+// True when the mask has exactly 32 characters and starts with the body type digit.
+bool isFor(std::string_view mask, int bodyType);
+// True when the mask includes the channel (-2 root, -1 pelvis, 0..28 joints).
+bool includes(std::string_view mask, int channel);
+}  // namespace SubsetMask
+
+// The user's named poses for both body types and the named joint subsets, kept in a .psl file.
+// Pose i is named by entry i of the names; subset k is entries 2k (name) and 2k + 1 (mask).
+class PoseLibrary {
+public:
+    void clear();
+    void addPose(std::string_view name, const Pose& pose, int bodyType, bool asDefault);
+    void addSubset(std::string_view name, std::string_view mask);
+    // The two rest poses named "Default" with their "All" subsets; not modified.
+    void resetToDefaults(const Skeleton& adult, const Skeleton& child);
+
+    int poseCount() const { return poses_.size(); }
+    Pose* pose(int i) { return poses_.get(i); }
+    const Pose* pose(int i) const { return poses_.get(i); }
+    std::string_view poseName(int i) const { return names_.name(i); }
+    int poseIndexFor(int k, int bodyType) const;
+    std::optional<std::string_view> poseNameFor(int k, int bodyType) const;
+    int subsetIndexFor(int k, int bodyType) const;
+    std::optional<std::string_view> subsetNameFor(int k, int bodyType) const;
+    int findPose(std::string_view name, int bodyType) const;
+    int findSubset(std::string_view name, int bodyType) const;
+    const NameTable& subsets() const { return subsets_; }
+    int subsetEntryCount() const { return subsets_.count(); }
+
+    Message load(const std::filesystem::path& path);
+    // Saves to the given path (which becomes the library's path) or, with none, to the current one.
+    Message save(const std::optional<std::filesystem::path>& path = std::nullopt);
+
+    const std::filesystem::path& path() const { return path_; }
+    bool isModified() const { return modified_; }
+    void setModified(bool modified) { modified_ = modified; }
+    bool isOldFormat() const { return oldFormat_; }
+
+private:
+    std::filesystem::path path_;
+    PoseList poses_;
+    NameTable names_;
+    NameTable subsets_;
+    bool modified_ = false;
+    bool oldFormat_ = false;
+};
+
+}  // namespace kinemor
