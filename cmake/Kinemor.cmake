@@ -27,5 +27,9 @@ function(kinemor_test_suite target)
   target_compile_definitions(${target} PRIVATE
     KINEMOR_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
     KINEMOR_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+  # Tests that read the demo data need it generated first.
+  if(TARGET demodata)
+    add_dependencies(${target} demodata)
+  endif()
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS model)
 endfunction()
