@@ -27,7 +27,10 @@ class AnimationNames {
     static constexpr int kMaxNameLength = 126;
     static constexpr int kHistoryLimit = 32767;
 
-    void clear() { entries_.clear(); }
+    void clear() {
+        entries_.clear();
+        dropped_ = 0;
+    }
     // A pose or skill name: longer than 126 characters it is stored as "too long".
     int add(std::string_view text);
     // A file path, stored whole.
@@ -36,11 +39,13 @@ class AnimationNames {
     std::optional<std::string_view> entry(int index) const;
     // entry(index), or "unknown".
     std::string_view name(int index) const;
-    int count() const { return static_cast<int>(entries_.size()); }
+    int count() const { return dropped_ + static_cast<int>(entries_.size()); }
 
   private:
     int push(std::string text);
     std::vector<std::string> entries_;
+    // Oldest entries given up to the history limit; indexes keep counting past them.
+    int dropped_ = 0;
 };
 
 // What a character plays and edits: a single static pose, a keyframe animation played once or
