@@ -96,6 +96,8 @@ class KeyframeAnimation {
     void setEdit(int channel, const Quaternion& delta, int frame, int rampIn, int rampOut);
     // Makes the pending edit permanent; true when nothing changed.
     bool commitEdit();
+    // Drops the pending edit without applying it.
+    void clearEdit() { editChannel_ = kNoChannel; }
 
     // --- keyframe editing ----------------------------------------------------------------
     void addKeyframe(int frame, const Pose* pose, std::optional<std::string_view> mask);
