@@ -7,7 +7,10 @@
 #include <utility>
 #include <vector>
 
+#include "skeleton/PoseLibrary.h"
+#include "skeleton/Skeleton.h"
 #include "support/KeyframeFixture.h"
+#include "support/SkeletonFixture.h"
 
 namespace kinemor {
 namespace {
@@ -44,6 +47,78 @@ TEST(KeyframeAnimationTest, ResetLeavesAnEmptyStaticPose) {
     EXPECT_TRUE(anim.saved());
     EXPECT_TRUE(anim.forward());
     EXPECT_FALSE(anim.restApplied());
+}
+
+TEST(KeyframeAnimationTest, NewAnimationFromLibraryPoses) {
+    PoseLibrary library;
+    library.addPose("A", markedPose(1.0f, 0), kAdult, false);
+    library.addPose("B", markedPose(41.0f, 0), kAdult, false);
+
+    struct Case {
+        const char* what;
+        int end;
+        int frames;
+        int forwardFrames;
+        int totalFrames;
+        std::vector<int> keys;
+        std::vector<float> values;
+        const char* endName;
+    };
+    const std::vector<Case> cases = {
+        {"forward and back", -1, 41, 20, 40, {0, 19}, {1.0f, 1.0f}, ""},
+        {"one way", 1, 41, 41, 41, {0, 20, 40}, {1.0f, 21.0f, 41.0f}, "B"},
+        // Shortest lengths still give keys on distinct frames.
+        {"forward and back, 3 frames", -1, 3, 2, 4, {0, 1}, {1.0f, 1.0f}, ""},
+        {"one way, 2 frames", 1, 2, 3, 3, {0, 1, 2}, {1.0f, 21.0f, 41.0f}, "B"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KeyframeAnimation anim;
+        anim.newAnimation(library, 0, c.end, c.frames);
+        EXPECT_EQ(anim.mode(), AnimationMode::Keyframed);
+        EXPECT_EQ(anim.forwardFrames(), c.forwardFrames);
+        EXPECT_EQ(anim.totalFrames(), c.totalFrames);
+        EXPECT_EQ(keyTimes(anim), c.keys);
+        for (std::size_t i = 0; i < c.values.size() && i < c.keys.size(); ++i)
+            EXPECT_FLOAT_EQ(anim.poses().get(static_cast<int>(i))->root.x, c.values[i]) << i;
+        EXPECT_FALSE(anim.saved());
+        EXPECT_FALSE(anim.hasFileName());
+        EXPECT_FALSE(anim.restApplied());
+        ASSERT_EQ(anim.names().count(), 3);
+        EXPECT_EQ(anim.names().entry(0), std::string_view(""));
+        EXPECT_EQ(anim.names().entry(1), std::string_view("A"));
+        EXPECT_EQ(anim.names().entry(2), std::string_view(c.endName));
+    }
+}
+
+TEST(KeyframeAnimationTest, StaticPoseStartsAsTheSkeletonsRestPose) {
+    fixture::ScratchFolder folder("kinemor-rest");
+    Skeleton skeleton;
+    ASSERT_EQ(
+        skeleton.loadFile(kAdult, fixture::writeHumanoidSkeleton(folder / "GameData", kAdult)),
+        std::nullopt);
+    Pose rest;
+    skeleton.restPose(rest);
+
+    KeyframeAnimation anim;
+    anim.setSkeleton(&skeleton);
+    Pose shown = markedPose(5.0f, 0);
+    EXPECT_TRUE(anim.evaluate(shown, nullptr, 1));
+    EXPECT_TRUE(anim.restApplied());
+    EXPECT_EQ(shown.root, rest.root);
+    EXPECT_EQ(shown.joints, rest.joints);
+
+    // Leaving an animation for a static pose starts from the rest pose as well.
+    makeKeyed(anim, {0, 9}, false);
+    anim.setStaticPose(nullptr, std::nullopt);
+    EXPECT_FALSE(anim.restApplied());
+    EXPECT_EQ(anim.poses().get(0)->joints, rest.joints);
+    const Pose given = markedPose(3.0f, 0);
+    makeKeyed(anim, {0, 9}, false);
+    anim.setStaticPose(&given, std::string_view("01" + std::string(30, '0')));
+    EXPECT_TRUE(anim.restApplied());
+    EXPECT_FLOAT_EQ(anim.poses().get(0)->root.x, 3.0f);
+    EXPECT_EQ(anim.poses().get(0)->joints, rest.joints);
 }
 
 // ---------------------------------------------------------------------------------------------

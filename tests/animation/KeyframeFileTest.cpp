@@ -104,7 +104,7 @@ TEST_F(KeyframeFileTest, KeyframedRoundTripKeepsKeysLengthsAndNames) {
         EXPECT_EQ(back.names().entry(1), std::string_view("arms up  and wide"));
         EXPECT_EQ(back.names().entry(2), std::string_view(bounce ? "" : "sit"));
         EXPECT_FLOAT_EQ(back.poses().get(1)->root.x, 7.0f);
-        EXPECT_FLOAT_EQ(back.poses().get(1)->joints[4].z, -0.5f);
+        EXPECT_FLOAT_EQ(back.poses().get(1)->joints[4].y, -0.5f);
         EXPECT_TRUE(back.saved());
         EXPECT_TRUE(back.restApplied());
         EXPECT_TRUE(back.hasFileName());
