@@ -429,6 +429,13 @@ TEST(KeyframeAnimationTest, AddKeyframeInsertsInTimeOrderOrReusesAKey) {
     EXPECT_FLOAT_EQ(anim.poses().get(3)->root.x, 15.0f);
 }
 
+TEST(KeyframeAnimationTest, AddKeyframeBeforeAMisplacedFirstKeyStaysBehindIt) {
+    KeyframeAnimation anim;
+    makeKeyed(anim, {4, 6, 9}, false);  // as a hand-edited file may leave it
+    anim.addKeyframe(2, nullptr, std::nullopt);
+    EXPECT_EQ(keyTimes(anim), (std::vector<int>{4, 2, 6, 9}));
+}
+
 TEST(KeyframeAnimationTest, MaskedPoseOnAnExistingKeyKeepsItsOtherChannels) {
     KeyframeAnimation anim;
     makeKeyed(anim, {0, 10, 20}, false);
