@@ -10,6 +10,7 @@
 #include "skeleton/PoseLibrary.h"
 #include "skeleton/Skeleton.h"
 #include "support/KeyframeFixture.h"
+#include "support/ScratchFolder.h"
 #include "support/SkeletonFixture.h"
 
 namespace kinemor {
@@ -92,7 +93,7 @@ TEST(KeyframeAnimationTest, NewAnimationFromLibraryPoses) {
 }
 
 TEST(KeyframeAnimationTest, StaticPoseStartsAsTheSkeletonsRestPose) {
-    fixture::ScratchFolder folder("kinemor-rest");
+    testing::ScratchFolder folder("rest");
     Skeleton skeleton;
     ASSERT_EQ(
         skeleton.loadFile(kAdult, fixture::writeHumanoidSkeleton(folder / "GameData", kAdult)),
