@@ -150,6 +150,8 @@ void draw(Mesh& mesh, RenderDevice& device, const Pose* pose, const Matrix4x4* p
     }
     const auto real = static_cast<std::size_t>(std::max(mesh.realVertexCount, 0));
     const auto faces = static_cast<std::size_t>(std::max(mesh.faceCount, 0));
+    if (real == 0 || faces == 0)
+        return;  // nothing to draw
     if (mesh.renderVertices.size() < real || mesh.faces.size() < faces)
         return;
     device.drawIndexedTriangles(std::span<const RenderVertex>(mesh.renderVertices.data(), real),

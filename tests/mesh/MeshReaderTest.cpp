@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "MeshFixture.h"
 #include "mesh/BmfWriter.h"
 #include "mesh/Mesh.h"
 #include "skeleton/Skeleton.h"
+#include "support/MeshFixture.h"
 
 namespace kinemor {
 namespace {
@@ -17,7 +17,7 @@ using test::MeshFile;
 using test::ScratchFolder;
 
 class MeshReaderTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ASSERT_TRUE(test::loadSmallSkeleton(skeleton, folder)); }
 
     Message loadSkn(Mesh& mesh, const MeshFile& file, const std::string& name = "m.skn") {
@@ -86,8 +86,8 @@ TEST_F(MeshReaderTest, NamesOfSeveralWordsAndLongStrings) {
 
     // A BMF string longer than 254 characters carries the length byte 255 and an int32 length;
     // 120 characters after the byte 255 as well; both keep their first 99 characters.
-    for (const std::size_t length : {std::size_t{255}, std::size_t{300}, std::size_t{99},
-                                     std::size_t{100}}) {
+    for (const std::size_t length :
+         {std::size_t{255}, std::size_t{300}, std::size_t{99}, std::size_t{100}}) {
         file.skinName = std::string(length, 'a');
         Mesh bmf;
         ASSERT_EQ(loadBmf(bmf, file), std::nullopt) << length;
@@ -190,8 +190,8 @@ TEST_F(MeshReaderTest, DamagedContentGivesTheFormatsMessage) {
          "Invalid data"},
         {"negative bone count", [](MeshFile& f) { f.boneCount = -1; }, "Invalid data",
          "Invalid data"},
-        {"one record for three bones",
-         [](MeshFile& f) { f.records.resize(1); }, "Unexpected name", "Invalid data"},
+        {"one record for three bones", [](MeshFile& f) { f.records.resize(1); }, "Unexpected name",
+         "Invalid data"},
         {"records out of order", [](MeshFile& f) { f.records[2][0] = 5; }, "Unexpected name",
          nullptr},
         {"vertex count r + b + 1", [](MeshFile& f) { f.vertexCount = 6; }, "Unexpected name",
@@ -212,8 +212,8 @@ TEST_F(MeshReaderTest, DamagedContentGivesTheFormatsMessage) {
          "Unexpected name", "Invalid data"},
         {"runs cover too many real vertices", [](MeshFile& f) { f.records[0][2] = 40000; },
          "Unexpected name", "Invalid data"},
-        {"runs miss the blend vertex", [](MeshFile& f) { f.records[2][3] = -1; },
-         "Unexpected name", "Invalid data"},
+        {"runs miss the blend vertex", [](MeshFile& f) { f.records[2][3] = -1; }, "Unexpected name",
+         "Invalid data"},
         {"negative face count", [](MeshFile& f) { f.faceCount = -2; }, "Invalid data",
          "Invalid data"},
         {"face count the file cannot hold", [](MeshFile& f) { f.faceCount = 2000000000; },
@@ -237,7 +237,8 @@ TEST_F(MeshReaderTest, DamagedContentGivesTheFormatsMessage) {
         Mesh mesh;
         EXPECT_EQ(loadSkn(mesh, file), Message(c.sknMessage)) << c.what;
         EXPECT_FALSE(mesh.loaded) << c.what;
-        if (!c.bmfMessage) continue;
+        if (!c.bmfMessage)
+            continue;
         Mesh bmf;
         EXPECT_EQ(loadBmf(bmf, file), Message(c.bmfMessage)) << c.what;
         EXPECT_FALSE(bmf.loaded) << c.what;
@@ -264,7 +265,8 @@ TEST_F(MeshReaderTest, SknLineErrors) {
     text.clear();
     for (const char c : good) {
         text += c;
-        if (c == '\n') text += "\r\n   \n";
+        if (c == '\n')
+            text += "\r\n   \n";
     }
     test::writeFile(folder / "c.skn", text);
     EXPECT_EQ(mesh.load(folder / "c.skn", skeleton), std::nullopt);
@@ -286,8 +288,9 @@ TEST_F(MeshReaderTest, EveryCutOfABmfFileIsInvalid) {
     const std::vector<unsigned char> good = test::smallMeshFile().bmf();
     Mesh mesh;
     for (std::size_t cut = 0; cut < good.size(); ++cut) {
-        test::writeFile(folder / "cut.bmf",
-                        std::vector<unsigned char>(good.begin(), good.begin() + static_cast<long>(cut)));
+        test::writeFile(
+            folder / "cut.bmf",
+            std::vector<unsigned char>(good.begin(), good.begin() + static_cast<long>(cut)));
         ASSERT_EQ(mesh.load(folder / "cut.bmf", skeleton), Message("Invalid data")) << cut;
         EXPECT_FALSE(mesh.loaded);
     }
@@ -320,17 +323,20 @@ TEST_F(MeshReaderTest, GarbageNeverCrashes) {
     Mesh mesh;
     for (int round = 0; round < 300; ++round) {
         std::vector<unsigned char> bytes(random() % 200);
-        for (auto& b : bytes) b = static_cast<unsigned char>(random());
+        for (auto& b : bytes)
+            b = static_cast<unsigned char>(random());
         test::writeFile(folder / "g.bmf", bytes);
         EXPECT_EQ(mesh.load(folder / "g.bmf", skeleton), Message("Invalid data"));
 
         // A good file with a few bytes changed loads or fails; it never leaves its arrays.
         std::vector<unsigned char> flipped = good;
-        for (int k = 0; k < 3; ++k) flipped[random() % flipped.size()] = static_cast<unsigned char>(random());
+        for (int k = 0; k < 3; ++k)
+            flipped[random() % flipped.size()] = static_cast<unsigned char>(random());
         test::writeFile(folder / "f.bmf", flipped);
         (void)mesh.load(folder / "f.bmf", skeleton);
         std::string changed = text;
-        for (int k = 0; k < 3; ++k) changed[random() % changed.size()] = static_cast<char>(random());
+        for (int k = 0; k < 3; ++k)
+            changed[random() % changed.size()] = static_cast<char>(random());
         test::writeFile(folder / "f.skn", changed);
         (void)mesh.load(folder / "f.skn", skeleton);
         if (mesh.loaded) {

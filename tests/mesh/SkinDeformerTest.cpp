@@ -2,13 +2,13 @@
 
 #include <cmath>
 
-#include "MathMatchers.h"
-#include "MeshFixture.h"
-#include "RecordingDevice.h"
 #include "mesh/CharacterFigure.h"
 #include "mesh/Mesh.h"
 #include "mesh/SkinDeformer.h"
 #include "skeleton/Skeleton.h"
+#include "support/MathMatchers.h"
+#include "support/MeshFixture.h"
+#include "support/RecordingDevice.h"
 
 namespace kinemor {
 namespace {
@@ -29,11 +29,15 @@ constexpr float kTolerance = 1e-5f;
            << test::describe(actual) << " is not " << test::describe(expected);
 }
 
-Vector3 position(const RenderVertex& v) { return {v.x, v.y, v.z}; }
-Vector3 normal(const RenderVertex& v) { return {v.nx, v.ny, v.nz}; }
+Vector3 position(const RenderVertex& v) {
+    return {v.x, v.y, v.z};
+}
+Vector3 normal(const RenderVertex& v) {
+    return {v.nx, v.ny, v.nz};
+}
 
 class SkinDeformerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ASSERT_TRUE(test::loadSmallSkeleton(skeleton, folder)); }
 
     void load(Mesh& mesh, const MeshFile& file) {
@@ -86,8 +90,8 @@ TEST_F(SkinDeformerTest, BlendWeights) {
     };
     // Vertex 1 sits at (2, 1, 0) by the root; the blend vertex (2, 2, 2) in spine space sits at
     // (2, 0.5, 2).
-    for (const Case& c : {Case{0, {2, 1, 0}}, Case{32768, {2, 0.5f, 2}},
-                          Case{16384, {2, 0.75f, 1}}}) {
+    for (const Case& c :
+         {Case{0, {2, 1, 0}}, Case{32768, {2, 0.5f, 2}}, Case{16384, {2, 0.75f, 1}}}) {
         MeshFile file = test::smallMeshFile();
         file.vertices[1] = {2, 0, 0, 0, 1, 0};
         file.blends[0][1] = c.weightUnits;

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "MeshFixture.h"
 #include "mesh/BmfWriter.h"
 #include "mesh/Mesh.h"
 #include "mesh/SknExport.h"
 #include "skeleton/Skeleton.h"
+#include "support/MeshFixture.h"
 
 namespace kinemor {
 namespace {
@@ -20,12 +20,13 @@ using test::ScratchFolder;
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> result;
     std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) result.push_back(line);
+    for (std::string line; std::getline(in, line);)
+        result.push_back(line);
     return result;
 }
 
 class SknExportTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ASSERT_TRUE(test::loadSmallSkeleton(skeleton, folder)); }
 
     ScratchFolder folder;
@@ -41,15 +42,32 @@ TEST_F(SknExportTest, WrittenMeshReadsBackWithTheSecondCoordinateTurned) {
     ASSERT_EQ(exportSkn(mesh, folder / "out.skn"), std::nullopt);
 
     const auto written = lines(test::readFile(folder / "out.skn"));
-    const std::vector<std::string> expected = {
-        "xskin-test-head", "x-test-tex", "3", "ROOT", "PELVIS", "SPINE", "2", "0 1 2", "1 2 3",
-        "3", "0 0 2 -1 0", "1 -1 0 -1 0", "2 2 2 0 1", "4", "0.00000 1.00000",
-        "1.00000 1.00000", "0.00000 0.00000", "0.50000 0.75000", "1", "1 16385", "5",
-        "0.00000 0.00000 0.00000 0.00000 1.00000 0.00000",
-        "1.00000 0.00000 0.00000 0.00000 1.00000 0.00000",
-        "0.00000 1.00000 0.00000 1.00000 0.00000 0.00000",
-        "1.00000 1.00000 0.00000 0.00000 0.00000 1.00000",
-        "2.00000 2.00000 2.00000 0.00000 -1.00000 0.00000"};
+    const std::vector<std::string> expected = {"xskin-test-head",
+                                               "x-test-tex",
+                                               "3",
+                                               "ROOT",
+                                               "PELVIS",
+                                               "SPINE",
+                                               "2",
+                                               "0 1 2",
+                                               "1 2 3",
+                                               "3",
+                                               "0 0 2 -1 0",
+                                               "1 -1 0 -1 0",
+                                               "2 2 2 0 1",
+                                               "4",
+                                               "0.00000 1.00000",
+                                               "1.00000 1.00000",
+                                               "0.00000 0.00000",
+                                               "0.50000 0.75000",
+                                               "1",
+                                               "1 16385",
+                                               "5",
+                                               "0.00000 0.00000 0.00000 0.00000 1.00000 0.00000",
+                                               "1.00000 0.00000 0.00000 0.00000 1.00000 0.00000",
+                                               "0.00000 1.00000 0.00000 1.00000 0.00000 0.00000",
+                                               "1.00000 1.00000 0.00000 0.00000 0.00000 1.00000",
+                                               "2.00000 2.00000 2.00000 0.00000 -1.00000 0.00000"};
     EXPECT_EQ(written, expected);
 
     Mesh again;
@@ -79,7 +97,7 @@ TEST_F(SknExportTest, OneBoneCoveringEverythingWritesNoRecords) {
     ASSERT_EQ(exportSkn(mesh, folder / "out.skn"), std::nullopt);
     const auto written = lines(test::readFile(folder / "out.skn"));
     ASSERT_GT(written.size(), 7u);
-    EXPECT_EQ(written[6], "0");  // record count after the two faces
+    EXPECT_EQ(written[7], "0");  // record count after the two faces
     Mesh again;
     ASSERT_EQ(again.load(folder / "out.skn", skeleton), std::nullopt);
     EXPECT_EQ(again.bindings[0].vertexCount, 4);

@@ -1,7 +1,5 @@
-#include "MeshFixture.h"
+#include "support/MeshFixture.h"
 
-#include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -11,53 +9,29 @@
 #include "mesh/BmfWriter.h"
 #include "mesh/Mesh.h"
 #include "skeleton/Skeleton.h"
+#include "tools/SkeletonFileWriter.h"
 
 namespace kinemor::test {
-
-ScratchFolder::ScratchFolder() {
-    static std::atomic<int> counter{0};
-    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    path_ = std::filesystem::temp_directory_path() /
-            ("kinemor-mesh-" + std::to_string(stamp) + "-" + std::to_string(counter++));
-    std::filesystem::create_directories(path_);
-}
-
-ScratchFolder::~ScratchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
-
-void writeSkeletonFile(const std::filesystem::path& file, const std::vector<TestBone>& bones) {
-    std::ostringstream out;
-    out << "version 300\nskeleton\n1\nadult\n" << bones.size() << "\n";
-    for (std::size_t i = 0; i < bones.size(); ++i) {
-        const TestBone& b = bones[i];
-        out << b.name << "\n" << (b.parent.empty() ? "NULL" : b.parent) << "\n0\n";
-        if (i == 1) out << "extra one\nextra two\nextra three\n";
-        out << "| " << b.translation[0] << " " << b.translation[1] << " " << b.translation[2]
-            << " |\n";
-        out << "| " << b.rotationXyzw[0] << " " << b.rotationXyzw[1] << " " << b.rotationXyzw[2]
-            << " " << b.rotationXyzw[3] << " |\n";
-        out << "1\n1\n1\n0\n0\n";
-    }
-    writeFile(file, out.str());
-}
 
 std::string MeshFile::skn() const {
     std::ostringstream out;
     out << skinName << "\n" << textureName << "\n";
     out << boneCount.value_or(static_cast<std::int32_t>(bones.size())) << "\n";
-    for (const std::string& b : bones) out << b << "\n";
+    for (const std::string& b : bones)
+        out << b << "\n";
     out << faceCount.value_or(static_cast<std::int32_t>(faces.size())) << "\n";
-    for (const auto& f : faces) out << f[0] << " " << f[1] << " " << f[2] << "\n";
+    for (const auto& f : faces)
+        out << f[0] << " " << f[1] << " " << f[2] << "\n";
     out << recordCount.value_or(static_cast<std::int32_t>(records.size())) << "\n";
     for (const auto& r : records) {
         out << r[0] << " " << r[1] << " " << r[2] << " " << r[3] << " " << r[4] << "\n";
     }
     out << realCount.value_or(static_cast<std::int32_t>(uvs.size())) << "\n";
-    for (const auto& uv : uvs) out << uv[0] << " " << uv[1] << "\n";
+    for (const auto& uv : uvs)
+        out << uv[0] << " " << uv[1] << "\n";
     out << blendCount.value_or(static_cast<std::int32_t>(blends.size())) << "\n";
-    for (const auto& b : blends) out << b[0] << " " << b[1] << "\n";
+    for (const auto& b : blends)
+        out << b[0] << " " << b[1] << "\n";
     out << vertexCount.value_or(static_cast<std::int32_t>(vertices.size())) << "\n";
     for (const auto& v : vertices) {
         out << v[0] << " " << v[1] << " " << v[2] << " " << v[3] << " " << v[4] << " " << v[5]
@@ -71,14 +45,17 @@ std::vector<unsigned char> MeshFile::bmf() const {
     appendString(out, skinName);
     appendString(out, textureName);
     appendInt32(out, boneCount.value_or(static_cast<std::int32_t>(bones.size())));
-    for (const std::string& b : bones) appendString(out, b);
+    for (const std::string& b : bones)
+        appendString(out, b);
     appendInt32(out, faceCount.value_or(static_cast<std::int32_t>(faces.size())));
     for (const auto& f : faces) {
-        for (int v : f) appendInt32(out, v);
+        for (int v : f)
+            appendInt32(out, v);
     }
     appendInt32(out, recordCount.value_or(static_cast<std::int32_t>(records.size())));
     for (const auto& r : records) {
-        for (int v : r) appendInt32(out, v);
+        for (int v : r)
+            appendInt32(out, v);
     }
     appendInt32(out, realCount.value_or(static_cast<std::int32_t>(uvs.size())));
     for (const auto& uv : uvs) {
@@ -92,7 +69,8 @@ std::vector<unsigned char> MeshFile::bmf() const {
     }
     appendInt32(out, vertexCount.value_or(static_cast<std::int32_t>(vertices.size())));
     for (const auto& v : vertices) {
-        for (float x : v) appendFloat32(out, x);
+        for (float x : v)
+            appendFloat32(out, x);
     }
     return out;
 }
@@ -107,8 +85,11 @@ MeshFile smallMeshFile() {
     file.records = {{0, 0, 2, -1, 0}, {1, -1, 0, -1, 0}, {2, 2, 2, 0, 1}};
     file.uvs = {{0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 1.0f}, {0.5f, 0.25f}};
     file.blends = {{1, 16384}};
-    file.vertices = {{0, 0, 0, 0, 1, 0},  {1, 0, 0, 0, 1, 0}, {0, 1, 0, 1, 0, 0},
-                     {1, 1, 0, 0, 0, 1},  {2, 2, 2, 0, -1, 0}};
+    file.vertices = {{0, 0, 0, 0, 1, 0},
+                     {1, 0, 0, 0, 1, 0},
+                     {0, 1, 0, 1, 0, 0},
+                     {1, 1, 0, 0, 0, 1},
+                     {2, 2, 2, 0, -1, 0}};
     return file;
 }
 
@@ -119,7 +100,8 @@ void writeFile(const std::filesystem::path& file, const std::string& text) {
 
 void writeFile(const std::filesystem::path& file, const std::vector<unsigned char>& bytes) {
     std::ofstream out(file, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
 }
 
 std::string readFile(const std::filesystem::path& file) {
@@ -133,16 +115,20 @@ std::string readFile(const std::filesystem::path& file) {
 
 namespace kinemor::test {
 
-std::vector<TestBone> smallSkeletonBones() {
-    const float half = 0.70710678f;
-    return {{"ROOT", "", {0.0f, 1.0f, 0.0f}, {0, 0, 0, 1}},
-            {"PELVIS", "ROOT", {0.0f, 0.5f, 0.0f}, {0, 0, 0, 1}},
-            {"SPINE", "PELVIS", {0.0f, 1.0f, 0.0f}, {0, 0, half, half}}};
-}
-
 bool loadSmallSkeleton(Skeleton& skeleton, const ScratchFolder& folder) {
+    const float half = 0.70710678f;
+    std::vector<NamedBone> bones(3);
+    bones[0].name = "ROOT";
+    bones[0].bone.translation = {0.0f, 1.0f, 0.0f};
+    bones[1].name = "PELVIS";
+    bones[1].bone.parent = 0;
+    bones[1].bone.translation = {0.0f, 0.5f, 0.0f};
+    bones[2].name = "SPINE";
+    bones[2].bone.parent = 1;
+    bones[2].bone.translation = {0.0f, 1.0f, 0.0f};
+    bones[2].bone.rotation = {half, 0.0f, 0.0f, half};
     const auto file = folder / "skeleton.cmx";
-    writeSkeletonFile(file, smallSkeletonBones());
+    writeFile(file, joinLines(skeletonFileLines(bones, kAdult)));
     return !skeleton.loadFile(kAdult, file) && skeleton.isLoaded();
 }
 
@@ -156,14 +142,17 @@ bool near(float a, float b, float tolerance) {
 
 ::testing::AssertionResult sameMeshContent(const Mesh& a, const Mesh& b, float tolerance) {
     auto fail = [](const std::string& what) { return ::testing::AssertionFailure() << what; };
-    if (a.skinName != b.skinName) return fail("skin names " + a.skinName + " / " + b.skinName);
-    if (a.textureName != b.textureName) return fail("texture names differ");
+    if (a.skinName != b.skinName)
+        return fail("skin names " + a.skinName + " / " + b.skinName);
+    if (a.textureName != b.textureName)
+        return fail("texture names differ");
     if (a.faceCount != b.faceCount || a.realVertexCount != b.realVertexCount ||
         a.blendCount != b.blendCount || a.bindingCount != b.bindingCount) {
         return fail("counts differ");
     }
     for (int i = 0; i < a.faceCount; ++i) {
-        if (a.faces[i] != b.faces[i]) return fail("face " + std::to_string(i));
+        if (a.faces[i] != b.faces[i])
+            return fail("face " + std::to_string(i));
     }
     for (int i = 0; i < a.bindingCount; ++i) {
         const BoneBinding& x = a.bindings[i];

@@ -11,31 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include "support/ScratchFolder.h"
+
 namespace kinemor::test {
 
-// A fresh folder under the system's temporary folder, removed with the object.
-class ScratchFolder {
-public:
-    ScratchFolder();
-    ~ScratchFolder();
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
-private:
-    std::filesystem::path path_;
-};
-
-struct TestBone {
-    std::string name;
-    std::string parent;  // "" for none
-    std::array<float, 3> translation{};
-    std::array<float, 4> rotationXyzw{0.0f, 0.0f, 0.0f, 1.0f};
-};
-
-// Writes an adult skeleton file (the three extra lines after bone 1) with these bones.
-void writeSkeletonFile(const std::filesystem::path& file, const std::vector<TestBone>& bones);
+using ScratchFolder = kinemor::testing::ScratchFolder;
 
 // The content of a mesh file, with optional counts that lie about it (to build damaged files).
 struct MeshFile {
@@ -71,10 +51,9 @@ class Mesh;
 
 namespace kinemor::test {
 
-// The bones of smallMeshFile(): ROOT at (0, 1, 0); PELVIS above it at (0, 0.5, 0); SPINE above
-// the pelvis at (0, 1, 0), turned 90 degrees about z.
-std::vector<TestBone> smallSkeletonBones();
-// Writes and loads that skeleton; false when it does not load.
+// Writes and loads a skeleton for smallMeshFile(): ROOT at (0, 1, 0); PELVIS above it at
+// (0, 0.5, 0); SPINE above the pelvis at (0, 1, 0), turned 90 degrees about z. False when it
+// does not load.
 bool loadSmallSkeleton(Skeleton& skeleton, const ScratchFolder& folder);
 
 // Compares everything a mesh file defines; the first difference is named in the failure.

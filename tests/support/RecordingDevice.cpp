@@ -1,4 +1,4 @@
-#include "RecordingDevice.h"
+#include "support/RecordingDevice.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -7,7 +7,8 @@ namespace kinemor::test {
 
 RecordingSurface::RecordingSurface(const TextureSurfaceDescription& d)
     : description(d),
-      rgb(static_cast<std::size_t>(std::max(d.width, 0)) * static_cast<std::size_t>(std::max(d.height, 0)) * 3) {}
+      rgb(static_cast<std::size_t>(std::max(d.width, 0)) *
+          static_cast<std::size_t>(std::max(d.height, 0)) * 3) {}
 
 bool RecordingSurface::restore() {
     ++restoreCount;
@@ -16,7 +17,8 @@ bool RecordingSurface::restore() {
 }
 
 bool RecordingSurface::copyBitmap(const Bitmap& bitmap) {
-    if (refuseCopy) return false;
+    if (refuseCopy)
+        return false;
     const int w = std::min(bitmap.width, description.width);
     const int h = std::min(bitmap.height, description.height);
     for (int y = 0; y < h; ++y) {
@@ -46,24 +48,27 @@ void RecordingDevice::drawIndexedTriangles(std::span<const RenderVertex> vertice
     // device; fail loudly here instead.
     for (const Face& face : faces) {
         for (const auto index : face.index) {
-            if (index >= vertices.size()) std::abort();
+            if (index >= vertices.size())
+                std::abort();
         }
     }
-    Call call{Call::kDraw, {}, nullptr, {vertices.begin(), vertices.end()},
-              {faces.begin(), faces.end()}};
+    Call call{
+        Call::kDraw, {}, nullptr, {vertices.begin(), vertices.end()}, {faces.begin(), faces.end()}};
     calls.push_back(std::move(call));
 }
 
 std::optional<Bitmap> RecordingDevice::loadBitmap(const std::filesystem::path& path) {
     const auto found = bitmaps.find(path.string());
-    if (found == bitmaps.end()) return std::nullopt;
+    if (found == bitmaps.end())
+        return std::nullopt;
     return found->second;
 }
 
 std::unique_ptr<TextureSurface> RecordingDevice::createTextureSurface(
     const TextureSurfaceDescription& description) {
     createdSurfaces.push_back(description);
-    if (refuseSurfaces) return nullptr;
+    if (refuseSurfaces)
+        return nullptr;
     return std::make_unique<RecordingSurface>(description);
 }
 
@@ -76,7 +81,8 @@ bool RecordingDevice::restoreSurfaces() {
 std::vector<const RecordingDevice::Call*> RecordingDevice::draws() const {
     std::vector<const Call*> result;
     for (const Call& call : calls) {
-        if (call.kind == Call::kDraw) result.push_back(&call);
+        if (call.kind == Call::kDraw)
+            result.push_back(&call);
     }
     return result;
 }

@@ -15,7 +15,7 @@
 namespace kinemor::test {
 
 class RecordingSurface final : public TextureSurface {
-public:
+  public:
     explicit RecordingSurface(const TextureSurfaceDescription& description);
 
     int width() const override { return description.width; }
@@ -33,7 +33,7 @@ public:
 };
 
 class RecordingDevice final : public RenderDevice {
-public:
+  public:
     struct Call {
         enum Kind { kSetMaterial, kSetTexture, kDraw } kind;
         Material material;
