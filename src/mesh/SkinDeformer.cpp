@@ -1,6 +1,7 @@
 #include "mesh/SkinDeformer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <span>
@@ -77,11 +78,39 @@ void deform(Mesh& mesh, const Pose* pose, const Matrix4x4* placement, bool blend
         pose = &rest;
     }
     const int bindingCount = std::clamp(mesh.bindingCount, 0, kMaxBindings);
+    // Each bone's matrices are its own joint and offset followed by its parent's matrices; as
+    // parents come before their children, one pass over the skeleton gives every bone's
+    // matrices without walking the ancestors again for each binding.
+    std::array<BoneMatrices, kJointCount> bones;
+    const int boneCount = std::clamp(skeleton.boneCount(), 0, kJointCount);
+    for (int a = 0; a < boneCount; ++a) {
+        const int parent = skeleton.bone(a).parent;
+        if (parent >= 0 && parent >= a) {
+            // Not in file order: take the bounded walk instead.
+            bones[static_cast<std::size_t>(a)] = boneTransform(skeleton, a, *pose, nullptr);
+            continue;
+        }
+        BoneMatrices& m = bones[static_cast<std::size_t>(a)];
+        m.rotation = toMatrix(pose->joints[static_cast<std::size_t>(a)]);
+        m.transform = m.rotation;
+        multiply(m.transform, translation(skeleton, a, *pose));
+        if (parent >= 0) {
+            multiply(m.rotation, bones[static_cast<std::size_t>(parent)].rotation);
+            multiply(m.transform, bones[static_cast<std::size_t>(parent)].transform);
+        }
+    }
     for (int i = 0; i < bindingCount; ++i) {
         BoneBinding& b = mesh.bindings[static_cast<std::size_t>(i)];
-        const BoneMatrices matrices = boneTransform(skeleton, b.skeletonBone, *pose, placement);
-        b.transform = matrices.transform;
-        b.rotation = matrices.rotation;
+        if (validBone(skeleton, b.skeletonBone)) {
+            const BoneMatrices& m = bones[static_cast<std::size_t>(b.skeletonBone)];
+            b.transform = m.transform;
+            b.rotation = m.rotation;
+        } else {
+            identity(b.transform);
+            identity(b.rotation);
+        }
+        if (placement)
+            multiply(b.transform, *placement);
     }
 
     // Every per-vertex array must hold the counted vertices; a mesh built by hand that breaks
