@@ -18,7 +18,7 @@ struct PoseBlock {
 // and are reused before new blocks are allocated; a reused slot shows its old content until
 // written. Lookups of neighbouring indexes cost no walk thanks to the cached block.
 class PoseList {
-public:
+  public:
     PoseList() = default;
     PoseList(const PoseList& other);
     PoseList& operator=(const PoseList& other);
@@ -37,8 +37,11 @@ public:
 
     static int pooledBlockCount();
 
-private:
+  private:
     void addBlock();
+    // Copies every slot of other into this list, which has already grown to the same size.
+    void copyPosesFrom(const PoseList& other);
+    void takeFrom(PoseList& other) noexcept;
 
     std::unique_ptr<PoseBlock> first_;
     PoseBlock* last_ = nullptr;

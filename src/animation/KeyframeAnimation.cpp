@@ -1,0 +1,539 @@
+#include "animation/KeyframeAnimation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <utility>
+
+namespace kinemor {
+
+namespace {
+
+constexpr std::string_view kTooLong = "too long";
+constexpr std::string_view kUnknown = "unknown";
+
+// Weight of the pending edit at frame i when it is centred on frame d with the given ramps;
+// none outside the ramps.
+std::optional<float> rampWeight(std::int64_t i, std::int64_t d, std::int64_t rampIn,
+                                std::int64_t rampOut) {
+    if (i == d)
+        return 1.0f;
+    if (rampIn > 0 && d - rampIn < i && i < d)
+        return 1.0f - static_cast<float>(d - i) / static_cast<float>(rampIn);
+    if (rampOut > 0 && d < i && i < d + rampOut)
+        return 1.0f - static_cast<float>(i - d) / static_cast<float>(rampOut);
+    return std::nullopt;
+}
+
+bool maskHas(std::string_view mask, std::size_t position) {
+    return position < mask.size() && mask[position] == '1';
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// AnimationNames
+
+int AnimationNames::push(std::string text) {
+    // Like a NameTable, the history keeps roughly the newest entries while indexes keep counting.
+    if (static_cast<int>(entries_.size()) >= kHistoryLimit) {
+        entries_.erase(entries_.begin());
+        ++dropped_;
+    }
+    entries_.push_back(std::move(text));
+    return count() - 1;
+}
+
+int AnimationNames::add(std::string_view text) {
+    if (static_cast<int>(text.size()) > kMaxNameLength)
+        return push(std::string(kTooLong));
+    return push(std::string(text));
+}
+
+int AnimationNames::addPath(std::string_view path) {
+    return push(std::string(path));
+}
+
+std::optional<std::string_view> AnimationNames::entry(int index) const {
+    const std::int64_t i = static_cast<std::int64_t>(index) - dropped_;
+    if (i < 0 || i >= static_cast<std::int64_t>(entries_.size()))
+        return std::nullopt;
+    return std::string_view(entries_[static_cast<std::size_t>(i)]);
+}
+
+std::string_view AnimationNames::name(int index) const {
+    return entry(index).value_or(kUnknown);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Content
+
+KeyframeAnimation::KeyframeAnimation() {
+    reset(1);
+}
+
+void KeyframeAnimation::reset(int n) {
+    mode_ = AnimationMode::Static;
+    totalFrames_ = forwardFrames_ = 0;
+    translatedCount_ = rotatedCount_ = 0;
+    time_ = key_ = selectedKey_ = 0;
+    keyCursor_ = 1;
+    names_.clear();
+    poses_.clear();
+    poses_.grow(n);
+    forward_ = true;
+    saved_ = true;
+    restApplied_ = false;
+    editChannel_ = kNoChannel;
+}
+
+int KeyframeAnimation::keyTime(int i) const {
+    const Pose* k = keyAt(i);
+    return k ? k->time : 0;
+}
+
+void KeyframeAnimation::applyMasked(Pose& target, const Pose& source, std::string_view mask) const {
+    if (maskHas(mask, 1))
+        target.root = source.root;
+    if (maskHas(mask, 2))
+        target.pelvis = source.pelvis;
+    for (int j = 0; j < kJointCount; ++j)
+        if (maskHas(mask, static_cast<std::size_t>(3 + j)))
+            target.joints[static_cast<std::size_t>(j)] = source.joints[static_cast<std::size_t>(j)];
+}
+
+void KeyframeAnimation::setStaticPose(const Pose* pose, std::optional<std::string_view> mask) {
+    if (mode_ != AnimationMode::Static) {
+        reset(1);
+        restApplied_ = skeleton_ != nullptr && pose != nullptr;
+        if (skeleton_) {
+            Pose rest;
+            skeleton_->restPose(rest);
+            *poses_.get(0) = rest;
+        }
+    }
+    if (poses_.size() == 0)
+        poses_.grow(1);
+    if (!pose)
+        return;
+    Pose& slot = *poses_.get(0);
+    if (mask)
+        applyMasked(slot, *pose, *mask);
+    else
+        slot = *pose;
+}
+
+bool KeyframeAnimation::peekCurrentPose(Pose& into) const {
+    const Pose* p = nullptr;
+    if (mode_ == AnimationMode::Keyframed)
+        p = poses_.get(selectedKey_);
+    if (mode_ == AnimationMode::PerFrame)
+        p = poses_.get(editFrame_);
+    if (!p)
+        p = poses_.get(0);
+    if (!p)
+        return false;
+    into = *p;
+    return true;
+}
+
+void KeyframeAnimation::currentPose(Pose& into) {
+    peekCurrentPose(into);
+    if (mode_ == AnimationMode::Static)
+        saved_ = true;
+}
+
+void KeyframeAnimation::newAnimation(const PoseLibrary& library, int a, int b, int frames) {
+    reset(2);
+    restApplied_ = skeleton_ != nullptr;
+    mode_ = AnimationMode::Keyframed;
+    saved_ = false;
+
+    const Pose* start = library.pose(a);
+    Pose startPose = start ? *start : Pose{};
+    // A forward-and-back run needs two distinct frames for its two keys.
+    forwardFrames_ = std::max(frames / 2, 2);
+    totalFrames_ = 2 * forwardFrames_;
+    names_.add("");
+    names_.add(library.poseName(a));
+
+    Pose& k0 = *poses_.get(0);
+    k0 = startPose;
+    k0.time = 0;
+    Pose& k1 = *poses_.get(1);
+    k1 = startPose;
+    k1.time = forwardFrames_ - 1;
+
+    if (b == -1) {
+        names_.add("");
+        return;
+    }
+    // Three keys need three distinct frames.
+    frames = std::max(frames, 3);
+    totalFrames_ = forwardFrames_ = frames;
+    const Pose* end = library.pose(b);
+    Pose& k2 = poses_.append();
+    k2 = end ? *end : Pose{};
+    k2.time = frames - 1;
+    names_.add(library.poseName(b));
+    Pose middle;
+    middle.interpolate(*poses_.get(0), *poses_.get(2), frames / 2);
+    *poses_.get(1) = middle;
+}
+
+std::optional<std::string_view> KeyframeAnimation::currentFileName() const {
+    if (mode_ != AnimationMode::Keyframed)
+        return std::nullopt;
+    if (names_.count() > 3) {
+        auto last = names_.entry(names_.count() - 1);
+        if (last && !last->empty())
+            return last;
+        return std::nullopt;
+    }
+    auto first = names_.entry(0);
+    if (first && !first->empty())
+        return first;
+    return std::nullopt;
+}
+
+bool KeyframeAnimation::hasFileName() const {
+    if (mode_ != AnimationMode::Keyframed)
+        return false;
+    if (names_.count() > 3)
+        return true;
+    auto first = names_.entry(0);
+    return first && !first->empty();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Playback
+
+bool KeyframeAnimation::advance(const KeyframeAnimation* other, int step) {
+    time_ = forward_ ? time_ + step : time_ - step;
+
+    // When the other character's animation of the same length starts over, this one does too,
+    // so that two figures that act together stay together.
+    if (other && other->mode_ != AnimationMode::Static && other->totalFrames_ == totalFrames_ &&
+        other->time_ == 0) {
+        time_ = 0;
+        key_ = 0;
+        forward_ = true;
+    }
+
+    const bool keyed = mode_ == AnimationMode::Keyframed;
+    const int size = poses_.size();
+    if (forward_) {
+        if (keyed)
+            while (key_ < size - 2 && keyTime(key_ + 1) < time_)
+                ++key_;
+        if (time_ < forwardFrames_)
+            return false;
+        if (forwardFrames_ == totalFrames_) {
+            time_ = 0;
+            key_ = 0;
+            return true;
+        }
+        forward_ = false;
+        time_ = forwardFrames_ - 2;
+        key_ = size - 2;
+        return false;
+    }
+    if (keyed)
+        while (key_ > 0 && keyTime(key_) > time_)
+            --key_;
+    if (time_ >= 0)
+        return false;
+    forward_ = true;
+    key_ = 0;
+    time_ = 1;
+    return true;
+}
+
+bool KeyframeAnimation::evaluate(Pose& out, const KeyframeAnimation* other, int step) {
+    if (mode_ == AnimationMode::Static && !restApplied_ && skeleton_) {
+        if (Pose* slot = poses_.get(0)) {
+            Pose rest;
+            skeleton_->restPose(rest);
+            *slot = rest;
+            restApplied_ = skeleton_->isLoaded();
+        }
+    }
+    const bool wrapped = advance(other, step);
+
+    switch (mode_) {
+        case AnimationMode::Static:
+            if (const Pose* slot = poses_.get(0)) {
+                out = *slot;
+                out.applyDelta(editChannel_, editDelta_, 1.0f);
+            }
+            return true;
+        case AnimationMode::Keyframed:
+            if (key_ >= 0 && key_ < poses_.size() - 1) {
+                Pose a = *poses_.get(key_);
+                Pose b = *poses_.get(key_ + 1);
+                if (a.time == editFrame_)
+                    a.applyDelta(editChannel_, editDelta_, 1.0f);
+                if (b.time == editFrame_)
+                    b.applyDelta(editChannel_, editDelta_, 1.0f);
+                out.interpolate(a, b, time_);
+            }
+            return wrapped;
+        case AnimationMode::PerFrame:
+            if (const Pose* frame = poses_.get(time_)) {
+                out = *frame;
+                if (auto w = rampWeight(time_, editFrame_, rampIn_, rampOut_))
+                    out.applyDelta(editChannel_, editDelta_, *w);
+            }
+            return wrapped;
+    }
+    return wrapped;
+}
+
+void KeyframeAnimation::restart() {
+    forward_ = true;
+    key_ = 0;
+    time_ = 0;
+}
+
+float KeyframeAnimation::blendWeight() const {
+    if (mode_ == AnimationMode::Static)
+        return 0.0f;
+    if (time_ == editFrame_)
+        return 1.0f;
+    const std::int64_t t = time_;
+    const std::int64_t d = editFrame_;
+    if (mode_ == AnimationMode::Keyframed) {
+        const std::int64_t here = keyTime(key_);
+        if (key_ == selectedKey_ - 1 && d - here > 0)
+            return 0.8f * static_cast<float>(t - here) / static_cast<float>(d - here);
+        if (key_ == selectedKey_ && selectedKey_ < poses_.size() - 1) {
+            const std::int64_t next = keyTime(key_ + 1);
+            if (next - d > 0)
+                return 0.8f * static_cast<float>(next - t) / static_cast<float>(next - d);
+        }
+        return 0.0f;
+    }
+    const std::int64_t in = rampIn_;
+    const std::int64_t outRamp = rampOut_;
+    if (in > 0 && d - in < t && t < d)
+        return 0.8f * static_cast<float>(in - d + t) / static_cast<float>(in);
+    if (outRamp > 0 && d < t && t < d + outRamp)
+        return 0.8f * static_cast<float>(outRamp - t + d) / static_cast<float>(outRamp);
+    return 0.0f;
+}
+
+int KeyframeAnimation::nextKeyTime(bool restartList) {
+    if (restartList)
+        keyCursor_ = 1;
+    const int limit = isOneWay() ? poses_.size() - 1 : poses_.size();
+    if (keyCursor_ >= limit || mode_ != AnimationMode::Keyframed)
+        return -1;
+    return keyTime(keyCursor_++);
+}
+
+int KeyframeAnimation::minimumLength() const {
+    return isOneWay() ? poses_.size() : 2 * poses_.size();
+}
+
+const float* KeyframeAnimation::component(int kind, int index, int frame) const {
+    const Pose* p = mode_ == AnimationMode::PerFrame ? poses_.get(frame) : poses_.get(0);
+    return p ? p->component(kind, index) : nullptr;
+}
+
+float* KeyframeAnimation::component(int kind, int index, int frame) {
+    Pose* p = mode_ == AnimationMode::PerFrame ? poses_.get(frame) : poses_.get(0);
+    return p ? p->component(kind, index) : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pending edit
+
+void KeyframeAnimation::setEdit(int channel, const Quaternion& delta, int frame, int rampIn,
+                                int rampOut) {
+    editChannel_ = channel;
+    editDelta_ = delta;
+    editFrame_ = frame;
+    rampIn_ = rampIn;
+    rampOut_ = rampOut;
+    if (mode_ == AnimationMode::Keyframed) {
+        selectedKey_ = 0;
+        for (int i = 0; i < poses_.size(); ++i)
+            if (keyTime(i) == frame) {
+                selectedKey_ = i;
+                break;
+            }
+    }
+}
+
+bool KeyframeAnimation::commitEdit() {
+    bool unchanged = true;
+    if (mode_ == AnimationMode::PerFrame) {
+        const std::int64_t d = editFrame_;
+        const std::int64_t first = std::max<std::int64_t>(d - std::max(rampIn_, 0), 0);
+        const std::int64_t last =
+            std::min<std::int64_t>(d + std::max(rampOut_, 0), poses_.size() - 1);
+        for (std::int64_t i = first; i <= last; ++i) {
+            auto w = rampWeight(i, d, rampIn_, rampOut_);
+            if (!w)
+                continue;
+            unchanged = poses_.get(static_cast<int>(i))->applyDelta(editChannel_, editDelta_, *w) &&
+                        unchanged;
+        }
+    } else {
+        Pose* target = mode_ == AnimationMode::Keyframed ? poses_.get(selectedKey_) : poses_.get(0);
+        if (target)
+            unchanged = target->applyDelta(editChannel_, editDelta_, 1.0f);
+    }
+    editChannel_ = kNoChannel;
+    saved_ = saved_ && unchanged;
+    return unchanged;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Keyframe editing
+
+void KeyframeAnimation::addKeyframe(int f, const Pose* pose, std::optional<std::string_view> mask) {
+    const int size = poses_.size();
+    if (mode_ != AnimationMode::Keyframed || size < 2)
+        return;
+    if (f < 1 || f >= forwardFrames_)
+        return;
+
+    int k = -1;
+    for (int i = 1; i < size; ++i)
+        if (keyTime(i) == f) {
+            k = i;
+            break;
+        }
+    const bool reused = k >= 0;
+    if (!reused) {
+        poses_.append();
+        k = size;
+        // Later keys move up one slot to keep time order.
+        while (k > 0 && keyTime(k - 1) > f) {
+            *poses_.get(k) = *poses_.get(k - 1);
+            --k;
+        }
+    }
+
+    Pose& target = *poses_.get(k);
+    // A joint subset applied to an existing key changes only the subset's channels; every other
+    // case starts from the neighbours' interpolation.
+    if (!(reused && pose && mask)) {
+        Pose fresh;
+        if (k == poses_.size() - 1)
+            fresh = *poses_.get(k - 1);
+        else
+            fresh.interpolate(*poses_.get(k - 1), *poses_.get(k + 1), f);
+        target = fresh;
+    }
+    target.time = f;
+    saved_ = false;
+
+    if (!pose)
+        return;
+    if (mask) {
+        applyMasked(target, *pose, *mask);
+    } else {
+        target = *pose;
+        target.time = f;
+    }
+}
+
+void KeyframeAnimation::moveKeyframe(int a, int b) {
+    const int size = poses_.size();
+    if (mode_ != AnimationMode::Keyframed || size < 2)
+        return;
+    int c = -1;
+    for (int i = size - 1; i >= 1; --i)
+        if (keyTime(i) == a) {
+            c = i;
+            break;
+        }
+    if (c < 0 || keyTime(c - 1) >= b)
+        return;
+
+    if (c == size - 1) {
+        if (isOneWay())
+            return;
+        // Beyond this the doubled length no longer fits the frame counter.
+        if (b > (INT32_MAX - 2) / 2)
+            return;
+        poses_.get(c)->time = b;
+        forwardFrames_ = b + 1;
+        totalFrames_ = 2 * b + 2;
+    } else {
+        if (b >= keyTime(c + 1))
+            return;
+        poses_.get(c)->time = b;
+    }
+    time_ = key_ = selectedKey_ = 0;
+    forward_ = true;
+    saved_ = false;
+}
+
+void KeyframeAnimation::scaleTime(int n) {
+    const int size = poses_.size();
+    if (mode_ != AnimationMode::Keyframed || size < 1 || totalFrames_ <= 0)
+        return;
+    const double ratio = static_cast<float>(n) / static_cast<float>(totalFrames_);
+
+    if (isOneWay()) {
+        totalFrames_ = forwardFrames_ = std::max(n, size);
+    } else {
+        forwardFrames_ = std::max(std::min(n / 2, (INT32_MAX - 1) / 2), size);
+        totalFrames_ = 2 * forwardFrames_;
+    }
+
+    poses_.get(size - 1)->time = forwardFrames_ - 1;
+    for (int i = size - 2; i >= 0; --i) {
+        const double scaled = std::trunc(static_cast<double>(keyTime(i)) * ratio);
+        const int next = keyTime(i + 1);
+        int t = scaled >= next ? next - 1 : static_cast<int>(std::max(scaled, -1.0));
+        if (t < i)
+            t = i;
+        poses_.get(i)->time = t;
+    }
+    time_ = key_ = selectedKey_ = 0;
+    forward_ = true;
+    saved_ = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Skill channel lists
+
+void KeyframeAnimation::clearParts() {
+    translatedCount_ = rotatedCount_ = 0;
+}
+
+bool KeyframeAnimation::addTranslatedPart(int channel) {
+    if (translatedCount_ >= kMaxRecordedParts)
+        return false;
+    translatedParts_[static_cast<std::size_t>(translatedCount_++)] = channel;
+    return true;
+}
+
+bool KeyframeAnimation::addRotatedPart(int joint) {
+    if (rotatedCount_ >= kMaxRecordedParts)
+        return false;
+    rotatedParts_[static_cast<std::size_t>(rotatedCount_++)] = joint;
+    return true;
+}
+
+bool KeyframeAnimation::setTranslatedParts(std::span<const int> channels) {
+    translatedCount_ = 0;
+    for (int c : channels)
+        if (!addTranslatedPart(c))
+            return false;
+    return true;
+}
+
+bool KeyframeAnimation::setRotatedParts(std::span<const int> joints) {
+    rotatedCount_ = 0;
+    for (int j : joints)
+        if (!addRotatedPart(j))
+            return false;
+    return true;
+}
+
+}  // namespace kinemor
