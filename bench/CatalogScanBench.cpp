@@ -25,20 +25,23 @@ constexpr int kPerFolder = 250;
 // A GameData tree laid out like the game's: part folders by sex and age, and many loose folders
 // of meshes and textures named by the game's rules. Removed at exit.
 class BenchTree {
-public:
+  public:
     BenchTree() {
-        root_ = fs::temp_directory_path() /
-                ("kinemor-catalog-bench-" + std::to_string(::getpid()));
+        root_ = fs::temp_directory_path() / ("kinemor-catalog-bench-" + std::to_string(::getpid()));
         fs::remove_all(root_);
         const fs::path gameData = root_ / "GameData";
         static constexpr std::array<const char*, 8> kPatterns = {
-            "xskin-c000ma_%05d-HEAD-HEAD.skn", "xskin-b000fafit_%05d-PELVIS-BODY.bmf",
-            "xskin-hu%05dhand-hand01.skn",     "C000MAlgt_%05d.bmp",
-            "B000FAFitmed_%05d.bmp",           "HUAL%05dlgt.bmp",
-            "prop%05d.skn",                    "readme%05d.txt",
+            "xskin-c000ma_%05d-HEAD-HEAD.skn",
+            "xskin-b000fafit_%05d-PELVIS-BODY.bmf",
+            "xskin-hu%05dhand-hand01.skn",
+            "C000MAlgt_%05d.bmp",
+            "B000FAFitmed_%05d.bmp",
+            "HUAL%05dlgt.bmp",
+            "prop%05d.skn",
+            "readme%05d.txt",
         };
-        static constexpr std::array<const char*, 6> kTops = {"", "TexF/Body", "ObjB/Hand",
-                                                             "Skins", "Props", "Misc/Old"};
+        static constexpr std::array<const char*, 6> kTops = {"",      "TexF/Body", "ObjB/Hand",
+                                                             "Skins", "Props",     "Misc/Old"};
         const int folders = kFiles / kPerFolder;
         for (int f = 0; f < folders; ++f) {
             char sub[32];
@@ -61,7 +64,7 @@ public:
     }
     const fs::path& root() const { return root_; }
 
-private:
+  private:
     fs::path root_;
 };
 

@@ -15,7 +15,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool endsWithNoCase(std::string_view name, std::string_view tail) {
     if (name.size() < tail.size()) {
@@ -89,7 +91,7 @@ void AnimationCatalog::scan(const fs::path& dataFolder) {
     skillNames_.clear();
     changed_ = true;
 
-    const fs::path folder = dataFolder / "GameData" / "Animation";
+    const fs::path folder = resolveGamePath(dataFolder / "GameData" / "Animation");
     std::size_t containers = 0;
     std::error_code ec;
     fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec);
@@ -138,8 +140,8 @@ void AnimationCatalog::scan(const fs::path& dataFolder) {
             const std::size_t listed =
                 std::min(reader.names().size(), static_cast<std::size_t>(kMaxSkillsPerContainer));
             for (std::size_t k = 0; k < listed; ++k) {
-                addEntry(reader.names()[k], {fileIndex, static_cast<std::int32_t>(k),
-                                             reader.frames()[k + 1]});
+                addEntry(reader.names()[k],
+                         {fileIndex, static_cast<std::int32_t>(k), reader.frames()[k + 1]});
             }
         }
     }

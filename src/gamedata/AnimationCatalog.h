@@ -29,7 +29,7 @@ struct CAFData {
 // itself; it lives as long as the scene, like this catalog, and loads an entry through
 // entry() and pathOf().
 class AnimationCatalog {
-public:
+  public:
     // Skills beyond this number in one BCF file are not listed.
     static constexpr int kMaxSkillsPerContainer = 10;
 
@@ -61,7 +61,7 @@ public:
     // Names of the folder's files in listing order (without ".cfp" files and hidden names).
     const std::vector<std::string>& fileNames() const { return fileNames_; }
 
-private:
+  private:
     void addEntry(std::string_view name, const CAFData& data);
 
     // File names are kept whole: they are turned back into paths.

@@ -3,6 +3,7 @@
 #include <system_error>
 #include <unordered_set>
 
+#include "core/GamePath.h"
 #include "gamedata/AnimationCatalog.h"
 
 namespace kinemor {
@@ -11,7 +12,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool equalNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) {
@@ -214,7 +217,8 @@ void MeshCatalog::scan() {
 
     // Breadth-first walk; the folder list grows while it is walked.
     std::vector<std::string> walkFolders;
-    walkFolders.push_back((dataFolder_ / "GameData").native());
+    // The data may come from a system where folder names are case-insensitive.
+    walkFolders.push_back(resolveGamePath(dataFolder_ / "GameData").native());
     std::unordered_set<std::string> visited;
     std::vector<FoundFile> files;
     for (std::size_t f = 0; f < walkFolders.size(); ++f) {
@@ -267,9 +271,9 @@ void MeshCatalog::scan() {
         const int shared = group < 2 ? 5 : group < 4 ? 6 : -1;
         for (int kind = 0; kind < 2; ++kind) {
             for (int category = 0; category < kCategories; ++category) {
-                Range& range = ranges_[static_cast<std::size_t>(group)]
-                                      [static_cast<std::size_t>(kind)]
-                                      [static_cast<std::size_t>(category)];
+                Range& range =
+                    ranges_[static_cast<std::size_t>(group)][static_cast<std::size_t>(kind)]
+                           [static_cast<std::size_t>(category)];
                 range.first = static_cast<std::int32_t>(catalogNames_.size());
                 if (group == 4 && category > 0) {
                     range.last = range.first - 1;
@@ -281,7 +285,8 @@ void MeshCatalog::scan() {
                     if (file.code != code && file.code != sharedCode) {
                         continue;
                     }
-                    std::int32_t& folderIndex = catalogFolder[static_cast<std::size_t>(file.folder)];
+                    std::int32_t& folderIndex =
+                        catalogFolder[static_cast<std::size_t>(file.folder)];
                     if (folderIndex < 0) {
                         folderIndex = static_cast<std::int32_t>(folders_.size());
                         folders_.push_back(walkFolders[static_cast<std::size_t>(file.folder)]);
@@ -341,8 +346,8 @@ bool MeshCatalog::passesFilters(std::string_view name, bool isMesh, int type, in
         return true;
     }
     // Skin tone of a texture.
-    const std::size_t tonePos = category == 0   ? 6
-                                : category == 1 ? 9
+    const std::size_t tonePos = category == 0              ? 6
+                                : category == 1            ? 9
                                 : letterAt(name, 1) == 'u' ? 5
                                                            : 4;
     static constexpr std::array<std::string_view, 3> kTones = {"lgt", "med", "drk"};

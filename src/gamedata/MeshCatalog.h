@@ -31,7 +31,7 @@ struct CatalogFilter {
 // Names are kept whole (no length limit), so every name found can be turned back into its path.
 // Returned names stay valid until the next scan or clear().
 class MeshCatalog {
-public:
+  public:
     static constexpr int kGroups = 5;
     static constexpr int kCategories = 3;
 
@@ -82,7 +82,7 @@ public:
     // Stored name i, or none.
     std::optional<std::string_view> nameAt(int i) const;
 
-private:
+  private:
     struct Range {
         std::int32_t first = 0;
         std::int32_t last = -1;

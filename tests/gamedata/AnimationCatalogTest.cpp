@@ -58,7 +58,8 @@ TEST(AnimationCatalog, ListsKeyframeTextAndContainerSkills) {
 
     auto files = catalog.fileNames();
     std::sort(files.begin(), files.end());
-    EXPECT_EQ(files, (std::vector<std::string>{"notes.txt", "pack.cmx.bcf", "sit.cmx", "walk.kfd"}));
+    EXPECT_EQ(files,
+              (std::vector<std::string>{"notes.txt", "pack.cmx.bcf", "sit.cmx", "walk.kfd"}));
     ASSERT_EQ(catalog.count(), 5);
 
     const auto walk = entriesOfFile(catalog, "walk.kfd");
@@ -195,6 +196,16 @@ TEST(AnimationCatalog, NthWithFrames) {
     EXPECT_EQ(catalog.nthWithFrames(3, -5), 3);
     EXPECT_EQ(catalog.nthWithFrames(4, -1), -1);
     EXPECT_EQ(catalog.nthWithFrames(-1, -1), -1);
+}
+
+TEST(AnimationCatalog, FindsTheFolderWithoutRegardToCase) {
+    testing::ScratchFolder data("gamedata-case");
+    data.write("gamedata/ANIMATION/walk.kfd", "KeyFrame 2 10 10\n");
+    AnimationCatalog catalog;
+    catalog.scan(data.path());
+    ASSERT_EQ(catalog.count(), 1);
+    EXPECT_EQ(catalog.nameOf(0), "walk");
+    EXPECT_EQ(catalog.framesOf(0), 10);
 }
 
 TEST(AnimationCatalog, MissingFolderGivesAnEmptyCatalog) {

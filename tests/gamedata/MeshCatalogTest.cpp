@@ -181,6 +181,14 @@ TEST(MeshCatalogScan, MissingGameDataGivesEmptyRanges) {
     EXPECT_EQ(catalog.nameCount(), 0);
 }
 
+TEST(MeshCatalogScan, FindsGameDataWithoutRegardToCase) {
+    testing::ScratchFolder data("gamedata-case");
+    data.write("GAMEDATA/objf/head/face.bmp", "");
+    MeshCatalog catalog;
+    catalog.setDataFolder(data.path());
+    EXPECT_EQ(catalog.nthName(0, 1, kTexture, 0), "face");
+}
+
 TEST(MeshCatalogScan, EmptyCatalogScansOnEveryQueryAndClearRescans) {
     GameDataTree tree;
     MeshCatalog catalog;
@@ -325,7 +333,7 @@ TEST(MeshCatalogHands, SideRule) {
 TEST(MeshCatalogWalk, SurvivesLinkLoopsAndVisitsLinkedFoldersOnce) {
     GameDataTree tree;
     tree.addFile("A/xskin-c001ma_a-HEAD-HEAD.skn");
-    tree.addLink("A/up", "..");                // back to GameData
+    tree.addLink("A/up", "..");                     // back to GameData
     tree.addLink("A/self", tree.gameData() / "A");  // to its own folder
     tree.addLink("Broken", "does-not-exist");
     testing::ScratchFolder outside("gamedata-outside");

@@ -72,12 +72,14 @@ std::string textSkillText(std::string_view skillName, int doubleFrames) {
     std::string text = "// skill description\nversion 300\n\n0\n1\n0\n";
     text += std::string(skillName) + "\n";
     text += std::string(skillName) + "-anim\n0\n0\n  \n0\n";
-    text += std::to_string(doubleFrames) + "\n0\n1\npelvis\n" + std::to_string(doubleFrames / 2) +
-            "\n";
+    text +=
+        std::to_string(doubleFrames) + "\n0\n1\npelvis\n" + std::to_string(doubleFrames / 2) + "\n";
     return text;
 }
 
-GameDataTree::GameDataTree() { fs::create_directories(gameData()); }
+GameDataTree::GameDataTree() {
+    fs::create_directories(gameData());
+}
 
 fs::path GameDataTree::addFile(std::string_view relative, std::string_view content) {
     const fs::path path = gameData() / relative;
@@ -119,10 +121,14 @@ fs::path GameDataTree::addContainer(std::string_view fileName,
 
 void GameDataTree::addManyFiles(std::string_view top, int count, int perFolder) {
     static constexpr std::array<const char*, 8> kPatterns = {
-        "xskin-c000ma_%05d-HEAD-HEAD.skn", "xskin-b000fafit_%05d-PELVIS-BODY.bmf",
-        "xskin-hu%05dhand-hand01.skn",     "C000MAlgt_%05d.bmp",
-        "B000FAFitmed_%05d.bmp",           "HUAL%05dlgt.bmp",
-        "prop%05d.skn",                    "readme%05d.txt",
+        "xskin-c000ma_%05d-HEAD-HEAD.skn",
+        "xskin-b000fafit_%05d-PELVIS-BODY.bmf",
+        "xskin-hu%05dhand-hand01.skn",
+        "C000MAlgt_%05d.bmp",
+        "B000FAFitmed_%05d.bmp",
+        "HUAL%05dlgt.bmp",
+        "prop%05d.skn",
+        "readme%05d.txt",
     };
     const int folderCount = perFolder > 0 ? (count + perFolder - 1) / perFolder : 1;
     for (int f = 0; f < folderCount; ++f) {

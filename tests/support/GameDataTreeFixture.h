@@ -27,7 +27,7 @@ std::string textSkillText(std::string_view skillName, int doubleFrames);
 // A data folder (the folder that holds GameData) in a fresh temporary folder, removed with the
 // object.
 class GameDataTree {
-public:
+  public:
     GameDataTree();
     GameDataTree(const GameDataTree&) = delete;
     GameDataTree& operator=(const GameDataTree&) = delete;
@@ -55,7 +55,7 @@ public:
     // and textures of every kind, under GameData/<top>.
     void addManyFiles(std::string_view top, int count, int perFolder);
 
-private:
+  private:
     ScratchFolder root_{"gamedata"};
 };
 
