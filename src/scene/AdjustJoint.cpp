@@ -45,12 +45,24 @@ int axisOrderCode(int jointListIndex) {
 
 void reorderAngles(int code, float a1, float a2, float a3, float& p1, float& p2, float& p3) {
     switch (code) {
-        case 1: p1 = a2, p2 = a3, p3 = a1; break;
-        case 2: p1 = a3, p2 = a1, p3 = a2; break;
-        case 3: p1 = a3, p2 = a2, p3 = a1; break;
-        case 4: p1 = a2, p2 = a1, p3 = a3; break;
-        case 5: p1 = a1, p2 = a3, p3 = a2; break;
-        default: p1 = a1, p2 = a2, p3 = a3; break;
+        case 1:
+            p1 = a2, p2 = a3, p3 = a1;
+            break;
+        case 2:
+            p1 = a3, p2 = a1, p3 = a2;
+            break;
+        case 3:
+            p1 = a3, p2 = a2, p3 = a1;
+            break;
+        case 4:
+            p1 = a2, p2 = a1, p3 = a3;
+            break;
+        case 5:
+            p1 = a1, p2 = a3, p3 = a2;
+            break;
+        default:
+            p1 = a1, p2 = a2, p3 = a3;
+            break;
     }
 }
 
@@ -63,8 +75,8 @@ Quaternion jointDelta(int jointListIndex, float p1, float p2, float p3) {
     const float cr = std::cos(r), sr = std::sin(r);
     const float cp = std::cos(p), sp = std::sin(p);
     const float cy = std::cos(y), sy = std::sin(y);
-    return {cr * cp * cy + sr * sp * sy, sr * cp * cy - cr * sp * sy,
-            cr * sp * cy + sr * cp * sy, cr * cp * sy - sr * sp * cy};
+    return {cr * cp * cy + sr * sp * sy, sr * cp * cy - cr * sp * sy, cr * sp * cy + sr * cp * sy,
+            cr * cp * sy - sr * sp * cy};
 }
 
 void AdjustJoint(Character& character, int k, int position, int resolution, int time,

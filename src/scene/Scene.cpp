@@ -232,7 +232,9 @@ bool Scene::ApplyCharacterChange(int code, int value, std::string_view name, boo
     }
 }
 
-void Scene::ResetJointSliders() { AdjustJoint(current()); }
+void Scene::ResetJointSliders() {
+    AdjustJoint(current());
+}
 
 void Scene::SetSpeed(int choice) {
     speedChoice = choice;
@@ -330,11 +332,16 @@ int Scene::GetWorldValue(int n) const {
     }
     const auto& s = lights.settings[static_cast<std::size_t>((n - 18) / 5)];
     switch ((n - 18) % 5) {
-        case 0: return s.direction;
-        case 1: return s.elevation;
-        case 2: return s.zoom;
-        case 3: return s.offset;
-        default: return s.flag ? 1 : 0;
+        case 0:
+            return s.direction;
+        case 1:
+            return s.elevation;
+        case 2:
+            return s.zoom;
+        case 3:
+            return s.offset;
+        default:
+            return s.flag ? 1 : 0;
     }
 }
 
@@ -365,11 +372,21 @@ bool Scene::SetWorldValue(int n, int value) {
         return true;
     auto& s = lights.settings[static_cast<std::size_t>(b)];
     switch (k) {
-        case 0: s.direction = value; break;
-        case 1: s.elevation = value; break;
-        case 2: s.zoom = value; break;
-        case 3: s.offset = value; break;
-        default: s.flag = value == 1 && b >= 1; break;
+        case 0:
+            s.direction = value;
+            break;
+        case 1:
+            s.elevation = value;
+            break;
+        case 2:
+            s.zoom = value;
+            break;
+        case 3:
+            s.offset = value;
+            break;
+        default:
+            s.flag = value == 1 && b >= 1;
+            break;
     }
     if (b == kBackgroundSetting) {
         lights.working.direction = s.direction;

@@ -68,9 +68,9 @@ class FrameSequence {
 
 // Puts a mesh or texture file into a slot of a character: the mesh is read against the
 // skeleton, the texture made through the device (null while there is none).
-using SlotLoader = std::function<Message(Character& character, const std::filesystem::path& path,
-                                         const Skeleton& skeleton, int slot, bool isMesh,
-                                         RenderDevice* device)>;
+using SlotLoader =
+    std::function<Message(Character& character, const std::filesystem::path& path,
+                          const Skeleton& skeleton, int slot, bool isMesh, RenderDevice* device)>;
 
 // Everything shown and edited: the two figures, the skeletons, the pose library, the catalogs,
 // lights, camera, background and play speed, and the flags through which the panel and the view
@@ -190,6 +190,6 @@ class Scene {
 // The default slot loader: meshes through Mesh::load, textures from picture files through the
 // device. The character's animation is bound to the skeleton first.
 Message loadCharacterSlot(Character& character, const std::filesystem::path& path,
-                         const Skeleton& skeleton, int slot, bool isMesh, RenderDevice* device);
+                          const Skeleton& skeleton, int slot, bool isMesh, RenderDevice* device);
 
 }  // namespace kinemor

@@ -28,7 +28,9 @@ std::string& rememberedName(Mesh& mesh, int type, bool isMesh) {
     return row[static_cast<std::size_t>(type)];
 }
 
-bool validType(int type) { return type >= 0 && type < kCharacterTypeCount; }
+bool validType(int type) {
+    return type >= 0 && type < kCharacterTypeCount;
+}
 
 std::unique_ptr<TextureSurface> makeTexture(RenderDevice& device,
                                             const std::filesystem::path& path) {
