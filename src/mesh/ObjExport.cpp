@@ -154,7 +154,9 @@ Message exportObj(CharacterFigure& character, const std::filesystem::path& path,
     // was written so far, as the user may still want the part before it.
     if (message == kFailedToOpenOutput)
         return message;
-    const bool committed = obj.commit() && rev.commit();
+    // The companion goes first: when it cannot be put in place, the user's OBJ file stays as it
+    // was.
+    const bool committed = rev.commit() && obj.commit();
     if (!committed)
         return kFailedToOpenOutput;
     return message;
