@@ -5,6 +5,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <numeric>
+#include <system_error>
 
 #include "animation/CfpCodec.h"
 #include "animation/SkillChannels.h"
@@ -144,6 +145,14 @@ Message writeSkill(KeyframeAnimation& animation,
         return kWriteFailed;
     SafeFile cfp;
     if (!prepareCfp(cfp, std::filesystem::path(cfpPath), animation, translated, rotated)) {
+        return kWriteFailed;
+    }
+    // Whatever can still fail is made to fail before the first file is replaced: buffered data
+    // reaches the system now, and a folder in the way of either name is found beforehand.
+    std::error_code ec;
+    if (std::fflush(cmx.file()) != 0 || std::fflush(cfp.file()) != 0 ||
+        std::filesystem::is_directory(*cmxPath, ec) ||
+        std::filesystem::is_directory(std::filesystem::path(cfpPath), ec)) {
         return kWriteFailed;
     }
     if (!cmx.commit() || !cfp.commit())

@@ -15,7 +15,8 @@ using Bytes = std::vector<std::uint8_t>;
 void appendValue(Bytes& b, float v) {
     const auto bits = std::bit_cast<std::uint32_t>(v);
     b.push_back(0xFF);
-    for (int s = 0; s < 32; s += 8) b.push_back(static_cast<std::uint8_t>(bits >> s));
+    for (int s = 0; s < 32; s += 8)
+        b.push_back(static_cast<std::uint8_t>(bits >> s));
 }
 
 void appendRun(Bytes& b, int count) {
@@ -28,7 +29,8 @@ TEST(CfpDeltaTable, TellingRowsAndExactEntries) {
     const auto& t = CfpDeltaTable::values();
     EXPECT_EQ(t[0], -0.1f);
     EXPECT_EQ(t[63], -0.00625f);
-    for (int i = 123; i <= 129; ++i) EXPECT_EQ(t[static_cast<std::size_t>(i)], 0.0f) << i;
+    for (int i = 123; i <= 129; ++i)
+        EXPECT_EQ(t[static_cast<std::size_t>(i)], 0.0f) << i;
     EXPECT_EQ(t[189], 0.00625f);
     EXPECT_EQ(t[252], 0.1f);
     // The smallest non-zero steps, taken to seven decimals.
@@ -45,7 +47,8 @@ TEST(CfpDeltaTable, TellingRowsAndExactEntries) {
     EXPECT_EQ(t[250], 0.0938004f);
     EXPECT_EQ(t[48], -0.0146857f);
     EXPECT_EQ(t[208], 0.017938f);
-    for (std::size_t i = 1; i < t.size(); ++i) EXPECT_LE(t[i - 1], t[i]) << i;
+    for (std::size_t i = 1; i < t.size(); ++i)
+        EXPECT_LE(t[i - 1], t[i]) << i;
 }
 
 TEST(CfpDeltaTable, FindDeltaUsesThePlainBinarySearch) {
@@ -54,12 +57,13 @@ TEST(CfpDeltaTable, FindDeltaUsesThePlainBinarySearch) {
         int index;
     };
     const Case cases[] = {
-        {0.0f, 126},        // the middle is tried first; 123..129 all hold 0
-        {0.00625f, 189},    {-0.00625f, 63},  {0.1f, 252},      {-0.1f, 0},
-        {0.0822703f, 246},  {0.0000009f, 126}, {0.0000016f, 133},
-        {0.1000011f, -1},   {0.05f, -1},       {-0.2f, -1},      {0.0909109f, -1},
+        {0.0f, 126},  // the middle is tried first; 123..129 all hold 0
+        {0.00625f, 189},   {-0.00625f, 63},   {0.1f, 252},       {-0.1f, 0},
+        {0.0822703f, 246}, {0.0000009f, 126}, {0.0000016f, 133}, {0.1000011f, -1},
+        {0.05f, -1},       {-0.2f, -1},       {0.0909109f, -1},
     };
-    for (const Case& c : cases) EXPECT_EQ(findDelta(c.d), c.index) << c.d;
+    for (const Case& c : cases)
+        EXPECT_EQ(findDelta(c.d), c.index) << c.d;
     // Every entry finds an entry holding its own value.
     for (int i = 0; i < CfpDeltaTable::kSize; ++i) {
         const int found = findDelta(CfpDeltaTable::value(i));
@@ -87,7 +91,8 @@ TEST(CfpCodec, OneValueAndARunFillAChannel) {
     appendRun(in, frames - 2);
     std::vector<float> out(frames);
     ASSERT_TRUE(CfpCodec::decode(in, out));
-    for (float v : out) EXPECT_EQ(v, 2.5f);
+    for (float v : out)
+        EXPECT_EQ(v, 2.5f);
     EXPECT_TRUE(CfpCodec::validate(in, frames));
 }
 
@@ -102,7 +107,8 @@ TEST(CfpCodec, RunAndValueCarryIntoTheNextChannel) {
     std::vector<float> out(8);
     ASSERT_TRUE(CfpCodec::decode(in, out));
     const float expected[] = {1, 1, 1, 1, 1, 1, 1.1f, 1.2f};
-    for (int i = 0; i < 8; ++i) EXPECT_FLOAT_EQ(out[static_cast<std::size_t>(i)], expected[i]);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_FLOAT_EQ(out[static_cast<std::size_t>(i)], expected[i]);
 }
 
 TEST(CfpCodec, DamagedStreamsAreRejected) {
@@ -218,8 +224,10 @@ TEST(CfpCodec, EncodedChannelsDecodeWithinTheDeltaTolerance) {
     for (int c = 0; c < channels; ++c) {
         for (int f = 0; f < frames; ++f) {
             float v = 0.3f * static_cast<float>(c) + 0.02f * static_cast<float>(f % 37);
-            if (c == 2) v = (f / 20) % 2 ? 1.0f : -1.0f;  // steps and runs
-            if (c == 3) v = static_cast<float>(f) * 0.00625f;  // exact table steps
+            if (c == 2)
+                v = (f / 20) % 2 ? 1.0f : -1.0f;  // steps and runs
+            if (c == 3)
+                v = static_cast<float>(f) * 0.00625f;  // exact table steps
             values.push_back(v);
         }
     }

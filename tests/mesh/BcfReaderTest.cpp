@@ -60,7 +60,8 @@ BcfContents fullContainer() {
 
 TEST(BcfReader, ListsEverySkillAndTheFirstTenFrameCounts) {
     BcfContents c = fullContainer();
-    for (int i = 3; i < 12; ++i) c.skills.push_back(skill("s" + std::to_string(i), 100 + i));
+    for (int i = 3; i < 12; ++i)
+        c.skills.push_back(skill("s" + std::to_string(i), 100 + i));
     BcfReader reader;
     ASSERT_TRUE(reader.listSkills(BcfWriter::toBytes(c))) << reader.message();
     EXPECT_EQ(reader.message(), "");
@@ -128,7 +129,8 @@ TEST(BcfReader, EveryCutOfTheFileRunsOffItsEnd) {
         EXPECT_FALSE(reader.listSkills(Bytes(whole.begin(), whole.begin() + static_cast<long>(n))))
             << n;
         EXPECT_EQ(reader.message(), "Run off end of file") << n;
-        EXPECT_FALSE(reader.readSkill(Bytes(whole.begin(), whole.begin() + static_cast<long>(n)), 1))
+        EXPECT_FALSE(
+            reader.readSkill(Bytes(whole.begin(), whole.begin() + static_cast<long>(n)), 1))
             << n;
         EXPECT_EQ(reader.message(), "Run off end of file") << n;
     }
@@ -137,7 +139,8 @@ TEST(BcfReader, EveryCutOfTheFileRunsOffItsEnd) {
 TEST(BcfReader, HugeAndNegativeCountsAreRefused) {
     auto withInts = [](std::vector<std::int32_t> ints) {
         Bytes b;
-        for (std::int32_t v : ints) BcfWriter::putInt32(b, v);
+        for (std::int32_t v : ints)
+            BcfWriter::putInt32(b, v);
         b.resize(100, 0);
         return b;
     };
