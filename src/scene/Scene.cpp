@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "mesh/SkinDeformer.h"
+#include "mesh/Textures.h"
 #include "scene/AdjustJoint.h"
 
 namespace kinemor {
@@ -27,7 +28,6 @@ std::uint32_t withByte(std::uint32_t colour, int byte, int value) {
 }  // namespace
 
 Scene::Scene() {
-    slotLoader = loadCharacterSlot;
     characters[0].hidden = false;
     characters[0].characterType = kAdultFemale;
     characters[1].hidden = true;
@@ -189,10 +189,8 @@ bool Scene::ApplyCharacterChange(int code, int value, std::string_view name, boo
                 lights.working.flag = lights.backdropLoaded;
             return false;
         case 14:
-            for (auto& figure : characters) {
-                for (auto& mesh : figure.parts)
-                    mesh.texture.reset();
-            }
+            for (auto& figure : characters)
+                releaseTextures(figure);
             return false;
         case 15:
             capturePath = std::string(name);
@@ -289,20 +287,20 @@ void Scene::UpdateAndDraw(RenderDevice* drawDevice) {
     const int step = stepPerFrame;
     Character& sim1 = characters[0];
     Character& sim2 = characters[1];
-    const int tree = sequence && sequence->isRunning() ? sequence->selectedTree() : -1;
+    const int tree = sequencer.running() ? sequencer.selected() : -1;
     if (tree >= 0) {
         if (tree == 0) {
             if (!sim1.hidden)
-                sequence->Advance(&sim1.pose, nullptr, step);
+                sequencer.Advance(&sim1.pose, nullptr, step);
             if (!sim2.hidden)
                 sim2.animation.evaluate(sim2.pose, nullptr, step);
         } else if (tree == 1) {
             if (!sim1.hidden)
                 sim1.animation.evaluate(sim1.pose, nullptr, step);
             if (!sim2.hidden)
-                sequence->Advance(&sim2.pose, nullptr, step);
+                sequencer.Advance(&sim2.pose, nullptr, step);
         } else if (tree == 2) {
-            sequence->Advance(&sim1.pose, &sim2.pose, step);
+            sequencer.Advance(&sim1.pose, &sim2.pose, step);
         }
     } else {
         if (!sim1.hidden)
@@ -395,6 +393,24 @@ bool Scene::SetWorldValue(int n, int value) {
         lights.working.offset = s.offset;
     }
     return true;
+}
+
+}  // namespace kinemor
+
+namespace kinemor {
+
+KeyframeAnimation& Scene::Host::characterAnimation(int figure) {
+    return scene_.characters[figure == 1 ? 1 : 0].animation;
+}
+
+Pose& Scene::Host::figurePose(int figure) { return scene_.characters[figure == 1 ? 1 : 0].pose; }
+
+const Skeleton& Scene::Host::figureSkeleton(int figure) const {
+    return scene_.skeletonOf(scene_.characters[figure == 1 ? 1 : 0]);
+}
+
+bool Scene::Host::figureShown(int figure) const {
+    return !scene_.characters[figure == 1 ? 1 : 0].hidden;
 }
 
 }  // namespace kinemor

@@ -13,6 +13,8 @@
 #include "gamedata/MeshCatalog.h"
 #include "scene/Character.h"
 #include "scene/LightsCameraState.h"
+#include "sequencer/Sequencer.h"
+#include "sequencer/SequencerHost.h"
 #include "skeleton/PoseLibrary.h"
 #include "skeleton/Skeleton.h"
 
@@ -52,18 +54,6 @@ enum SceneChange : int {
     kMessageChanged = 13,
     kKeyTimesChanged = 14,
     kSceneChangeCount = 15,
-};
-
-// The running sequence as the frame update drives it. The sequencer implements it; the scene
-// holds a reference, never ownership.
-class FrameSequence {
-  public:
-    virtual ~FrameSequence() = default;
-    virtual bool isRunning() const = 0;
-    // Tree being run: 0 Sim1, 1 Sim2, 2 Both.
-    virtual int selectedTree() const = 0;
-    // Moves the sequence on by step frames and writes the figures' poses (second may be null).
-    virtual void Advance(Pose* first, Pose* second, int step) = 0;
 };
 
 // Puts a mesh or texture file into a slot of a character: the mesh is read against the
@@ -127,6 +117,9 @@ class Scene {
     void WriteStateFile(const std::filesystem::path& path);
     void ReadStateFile(const std::filesystem::path& path, Prompts& prompts);
 
+    // The scene as the sequencer's host.
+    SequencerHost& sequencerHost() { return host_; }
+
     // --- fields -------------------------------------------------------------------------
     Character& current() { return characters[static_cast<std::size_t>(currentCharacter)]; }
     const Character& current() const {
@@ -158,17 +151,36 @@ class Scene {
     bool appearancePending = true;
     // The view's device, handed over whenever it creates its device objects; not owned.
     RenderDevice* device = nullptr;
-    FrameSequence* sequence = nullptr;
+    Sequencer sequencer;
+    // Pixel depth of textures, from the settings file.
+    int textureMode = 0;
     bool showBlend = true;
     bool oldSliderOrder = false;
     std::array<Skeleton, 2> skeletons;
     std::array<Character, 2> characters;
     PoseLibrary poseLibrary;
     Message lastError;
-    // How files reach the slots; tests replace it.
+    // How files reach the slots; tests replace it. Unset, files go through loadSlotFile.
     SlotLoader slotLoader;
 
   private:
+    class Host final : public SequencerHost {
+      public:
+        explicit Host(Scene& scene) : scene_(scene) {}
+        KeyframeAnimation& characterAnimation(int figure) override;
+        Pose& figurePose(int figure) override;
+        const Skeleton& figureSkeleton(int figure) const override;
+        bool figureShown(int figure) const override;
+        const PoseLibrary& poseLibrary() const override { return scene_.poseLibrary; }
+        const AnimationCatalog& animationCatalog() const override {
+            return scene_.animationCatalog;
+        }
+        const std::filesystem::path& dataFolder() const override { return scene_.dataFolder; }
+
+      private:
+        Scene& scene_;
+    };
+
     void raise(int index) {
         if (index >= 0 && index < kSceneChangeCount)
             changes[static_cast<std::size_t>(index)] = true;
@@ -185,11 +197,8 @@ class Scene {
     // A load of the running appearance operation failed. The operations stop on their own
     // failures only: a LoadError flag still waiting for its poll must not stop the next one.
     bool loadFailed_ = false;
+    Host host_{*this};
 };
 
-// The default slot loader: meshes through Mesh::load, textures from picture files through the
-// device. The character's animation is bound to the skeleton first.
-Message loadCharacterSlot(Character& character, const std::filesystem::path& path,
-                          const Skeleton& skeleton, int slot, bool isMesh, RenderDevice* device);
 
 }  // namespace kinemor

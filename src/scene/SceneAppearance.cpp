@@ -2,6 +2,7 @@
 #include <string>
 
 #include "mesh/Mesh.h"
+#include "mesh/Textures.h"
 #include "platform/RenderDevice.h"
 #include "scene/Scene.h"
 
@@ -32,50 +33,19 @@ bool validType(int type) {
     return type >= 0 && type < kCharacterTypeCount;
 }
 
-std::unique_ptr<TextureSurface> makeTexture(RenderDevice& device,
-                                            const std::filesystem::path& path) {
-    auto bitmap = device.loadBitmap(path);
-    auto caps = device.capabilities();
-    if (!bitmap || !caps || bitmap->width <= 0 || bitmap->height <= 0)
-        return nullptr;
-    for (const auto& format : caps->textureFormats) {
-        if (format.luminance || format.bumpMap || format.fourCC || format.alpha)
-            continue;
-        TextureSurfaceDescription description{bitmap->width, bitmap->height, format,
-                                              caps->hardware};
-        auto surface = device.createTextureSurface(description);
-        if (!surface || !surface->copyBitmap(*bitmap))
-            return nullptr;
-        return surface;
-    }
-    return nullptr;
-}
-
 }  // namespace
-
-Message loadCharacterSlot(Character& character, const std::filesystem::path& path,
-                          const Skeleton& skeleton, int slot, bool isMesh, RenderDevice* device) {
-    if (slot < 0 || slot >= kMeshSlotCount)
-        return "File not found";
-    character.animation.setSkeleton(&skeleton);
-    Mesh& mesh = character.parts[static_cast<std::size_t>(slot)];
-    if (isMesh)
-        return mesh.load(path, skeleton);
-    if (!device)
-        return "Texture device undefined";
-    mesh.texture.reset();
-    mesh.texturePath = path.string();
-    mesh.texture = makeTexture(*device, path);
-    if (!mesh.texture)
-        return "Failed to load texture";
-    return std::nullopt;
-}
 
 Message Scene::loadSlot(Character& c, const std::optional<std::string>& path,
                         const Skeleton& skeleton, int slot, bool isMesh) {
     if (!path)
         return "File not found";
-    return slotLoader(c, *path, skeleton, slot, isMesh, device);
+    if (slot < 0 || slot >= kMeshSlotCount)
+        return "File not found";
+    if (slotLoader)
+        return slotLoader(c, *path, skeleton, slot, isMesh, device);
+    // The figure's animation plays on the skeleton its meshes are read against.
+    c.animation.setSkeleton(&skeleton);
+    return loadSlotFile(c, *path, skeleton, slot, isMesh, device, textureMode);
 }
 
 void Scene::reportLoadError(Message message, std::string_view what) {
@@ -99,15 +69,11 @@ void Scene::LoadAppearance() {
         appearancePending = false;
         return;
     }
-    for (auto& c : characters) {
-        for (auto& mesh : c.parts) {
-            if (!mesh.loaded || mesh.texturePath.empty())
-                continue;
-            mesh.texture.reset();
-            if (device)
-                mesh.texture = makeTexture(*device, mesh.texturePath);
-        }
-    }
+    // A texture that cannot be made again leaves its mesh untextured; nothing is reported.
+    if (!device)
+        return;
+    for (auto& c : characters)
+        reloadTextures(c, *device, textureMode);
 }
 
 void Scene::LoadRememberedPart(int figure, int slot) {

@@ -304,58 +304,32 @@ TEST_F(SceneWithSkeletons, BackgroundFadesTowardTheSelectedFrameColour) {
     EXPECT_EQ(scene.BackgroundColour(), 0x00FF0000u);
 }
 
-class FakeSequence final : public FrameSequence {
-  public:
-    bool isRunning() const override { return running; }
-    int selectedTree() const override { return tree; }
-    void Advance(Pose* first, Pose* second, int step) override {
-        calls.push_back({first, second, step});
-        if (first)
-            first->time = 777;
-        if (second)
-            second->time = 888;
-    }
-    struct Call {
-        Pose* first;
-        Pose* second;
-        int step;
-    };
-    bool running = true;
-    int tree = 0;
-    std::vector<Call> calls;
-};
-
 TEST_F(SceneWithSkeletons, FrameUpdateDrivesTheFiguresOrTheSequence) {
-    FakeSequence sequence;
-    scene.sequence = &sequence;
     scene.SetSpeed(kSpeedTimes4);
-    auto& sim1 = scene.characters[0];
-    auto& sim2 = scene.characters[1];
+    scene.ApplyCharacterChange(0, kTwoNoOffset);
+    auto& sim1 = scene.characters[0].animation;
+    auto& sim2 = scene.characters[1].animation;
+    sim1.newAnimation(scene.poseLibrary, 0, -1, 10);
+    sim2.newAnimation(scene.poseLibrary, 0, -1, 10);
 
-    // Both tree, Sim2 hidden: the sequence still drives Sim2's pose.
-    sequence.tree = 2;
+    // Running the Sim1 tree: Sim1 is the sequence's, Sim2 plays its own animation.
+    scene.sequencer.Select(0);
+    scene.sequencer.SetRunning(true);
     scene.UpdateAndDraw(nullptr);
-    ASSERT_EQ(sequence.calls.size(), 1u);
-    EXPECT_EQ(sequence.calls[0].first, &sim1.pose);
-    EXPECT_EQ(sequence.calls[0].second, &sim2.pose);
-    EXPECT_EQ(sequence.calls[0].step, 4);
+    EXPECT_EQ(sim1.time(), 0);
+    EXPECT_EQ(sim2.time(), 4);
 
-    // Sim1 tree with Sim1 hidden: nothing advances Sim1.
-    scene.ApplyCharacterChange(0, kSim2Only);
-    sequence.tree = 0;
-    sequence.calls.clear();
+    // Both tree: neither figure plays its own animation.
+    scene.sequencer.Select(2);
     scene.UpdateAndDraw(nullptr);
-    EXPECT_TRUE(sequence.calls.empty());
+    EXPECT_EQ(sim1.time(), 0);
+    EXPECT_EQ(sim2.time(), 4);
 
-    // A tree above 2 advances nothing; a negative one counts as not running.
-    sequence.tree = 3;
+    // Not running: each figure its own, four frames a step.
+    scene.sequencer.Halt();
     scene.UpdateAndDraw(nullptr);
-    EXPECT_TRUE(sequence.calls.empty());
-    sequence.tree = -1;
-    sim2.animation.newAnimation(scene.poseLibrary, 0, -1, 10);
-    scene.UpdateAndDraw(nullptr);
-    EXPECT_TRUE(sequence.calls.empty());
-    EXPECT_EQ(sim2.animation.time(), 4);
+    EXPECT_EQ(sim1.time(), 4);
+    EXPECT_NE(sim2.time(), 4);
 }
 
 TEST_F(SceneWithSkeletons, EqualLengthAnimationsRestartTogether) {
