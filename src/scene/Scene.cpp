@@ -403,7 +403,9 @@ KeyframeAnimation& Scene::Host::characterAnimation(int figure) {
     return scene_.characters[figure == 1 ? 1 : 0].animation;
 }
 
-Pose& Scene::Host::figurePose(int figure) { return scene_.characters[figure == 1 ? 1 : 0].pose; }
+Pose& Scene::Host::figurePose(int figure) {
+    return scene_.characters[figure == 1 ? 1 : 0].pose;
+}
 
 const Skeleton& Scene::Host::figureSkeleton(int figure) const {
     return scene_.skeletonOf(scene_.characters[figure == 1 ? 1 : 0]);

@@ -200,5 +200,4 @@ class Scene {
     Host host_{*this};
 };
 
-
 }  // namespace kinemor

@@ -1,7 +1,7 @@
+#include <strings.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 
 #include "core/ByteSource.h"
 #include "core/LineTokenizer.h"
@@ -87,15 +87,13 @@ void Scene::WriteStateFile(const std::filesystem::path& path) {
         const Character& c = characters[static_cast<std::size_t>(i)];
         std::fprintf(f, "f %d %d %d %d %d\n", i, c.characterType, c.hidden ? 1 : 0,
                      c.placementStep + 1, c.skeletonIndex);
-        const int t = c.characterType >= 0 && c.characterType < kCharacterTypeCount
-                          ? c.characterType
-                          : 0;
+        const int t =
+            c.characterType >= 0 && c.characterType < kCharacterTypeCount ? c.characterType : 0;
         for (int slot = 0; slot < kMeshSlotCount; ++slot) {
             const Mesh& mesh = c.parts[static_cast<std::size_t>(slot)];
             const int row = slot < kFirstPropSlot ? t : 0;
             const std::string& meshName = mesh.meshNameByType[static_cast<std::size_t>(row)];
-            const std::string& textureName =
-                mesh.textureNameByType[static_cast<std::size_t>(row)];
+            const std::string& textureName = mesh.textureNameByType[static_cast<std::size_t>(row)];
             if (!mesh.loaded || meshName.empty() || textureName.empty())
                 continue;
             std::fprintf(f, "m %d %s\n", slot, meshName.c_str());
