@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "animation/CfpCodec.h"
+#include "animation/SkillChannels.h"
 #include "core/ByteSource.h"
 #include "core/GamePath.h"
 #include "core/LineTokenizer.h"
@@ -145,27 +146,6 @@ Message readDescription(KeyframeAnimation& animation, ByteSource& source,
     return std::nullopt;
 }
 
-// Where each channel of the stream lands inside a Pose: the byte offset of its float, or -1 for
-// a channel that has no float (its values are decoded and dropped).
-std::vector<std::ptrdiff_t> channelOffsets(const KeyframeAnimation& animation) {
-    std::vector<std::ptrdiff_t> offsets;
-    Pose probe;
-    const auto* base = reinterpret_cast<const char*>(&probe);
-    auto add = [&](int kind, int index) {
-        const float* f = probe.component(kind, index);
-        offsets.push_back(f ? reinterpret_cast<const char*>(f) - base : -1);
-    };
-    for (int kind = 0; kind < 3; ++kind) {
-        for (int part : animation.translatedParts())
-            add(kind, part);
-    }
-    for (int kind = 3; kind < 7; ++kind) {
-        for (int part : animation.rotatedParts())
-            add(kind, part);
-    }
-    return offsets;
-}
-
 Message failCfp(KeyframeAnimation& animation, std::string_view message) {
     animation.reset(1);
     if (const Skeleton* skeleton = animation.skeleton()) {
@@ -190,21 +170,23 @@ Message readCfp(KeyframeAnimation& animation, const std::filesystem::path& cfpPa
         animation.reset(1);
         return kCfpOpenFailed;
     }
+    return decodeCfp(animation, data.bytes());
+}
+
+Message decodeCfp(KeyframeAnimation& animation, std::span<const std::uint8_t> bytes) {
     const int frames = animation.forwardFrames();
-    const std::vector<std::ptrdiff_t> offsets = channelOffsets(animation);
-    const std::uint64_t channels = offsets.size();
-    // Nothing is allocated before the file has shown that it covers exactly these slots. A
+    const SkillChannels channels(animation.translatedParts(), animation.rotatedParts());
+    // Nothing is allocated before the data has shown that it covers exactly these slots. A
     // skill without channels still needs its frames justified: the bound counts it as one.
-    const std::uint64_t slots = static_cast<std::uint64_t>(std::max(frames, 0)) * channels;
+    const auto n = static_cast<std::uint64_t>(std::max(frames, 0));
+    const std::uint64_t slots = n * channels.count();
     if (frames < 0 ||
-        static_cast<std::uint64_t>(frames) * std::max<std::uint64_t>(channels, 1) >
-            CfpCodec::maxSlots(data.size()) ||
-        !CfpCodec::validate(data.bytes(), slots)) {
+        n * std::max<std::uint64_t>(channels.count(), 1) > CfpCodec::maxSlots(bytes.size()) ||
+        !CfpCodec::validate(bytes, slots)) {
         return failCfp(animation, kCfpLength);
     }
-
     std::vector<float> values(slots);
-    if (!CfpCodec::decode(data.bytes(), values))
+    if (!CfpCodec::decode(bytes, values))
         return failCfp(animation, kCfpLength);
 
     Pose rest;
@@ -213,28 +195,24 @@ Message readCfp(KeyframeAnimation& animation, const std::filesystem::path& cfpPa
     PoseList& poses = animation.poses();
     const int first = poses.size();
     poses.grow(frames);
-    const auto n = static_cast<std::size_t>(frames);
     // Frames are filled a pose block at a time, so each channel is read in short contiguous runs
     // while the block's poses stay in cache.
     constexpr int kBlock = PoseBlock::kSize;
+    std::array<Pose*, kBlock> block{};
     for (int start = 0; start < frames; start += kBlock) {
-        const int end = std::min(frames, start + kBlock);
-        std::array<Pose*, kBlock> block{};
-        for (int i = start; i < end; ++i) {
-            Pose* pose = poses.get(first + i);
+        const int count = std::min(frames - start, kBlock);
+        for (int i = 0; i < count; ++i) {
+            Pose* pose = poses.get(first + start + i);
             *pose = rest;
-            pose->time = i;
-            block[static_cast<std::size_t>(i - start)] = pose;
+            pose->time = start + i;
+            block[static_cast<std::size_t>(i)] = pose;
         }
-        for (std::size_t c = 0; c < offsets.size(); ++c) {
-            const std::ptrdiff_t offset = offsets[c];
-            if (offset < 0)
+        for (std::size_t c = 0; c < channels.count(); ++c) {
+            if (!channels.in(rest, c))
                 continue;
-            const float* src = values.data() + c * n;
-            for (int i = start; i < end; ++i) {
-                auto* target = reinterpret_cast<float*>(
-                    reinterpret_cast<char*>(block[static_cast<std::size_t>(i - start)]) + offset);
-                *target = src[i];
+            const float* src = values.data() + c * n + static_cast<std::size_t>(start);
+            for (int i = 0; i < count; ++i) {
+                *channels.in(*block[static_cast<std::size_t>(i)], c) = src[i];
             }
         }
     }

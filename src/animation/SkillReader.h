@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -21,6 +23,8 @@ Message readTextSkill(KeyframeAnimation& animation, const std::filesystem::path&
 Message readBinarySkill(KeyframeAnimation& animation, const std::filesystem::path& path, int k);
 // Decodes a CFP file for the animation's frame count and part lists.
 Message readCfp(KeyframeAnimation& animation, const std::filesystem::path& cfpPath);
+// readCfp on data already in memory: grows the pose list by forwardFrames frames.
+Message decodeCfp(KeyframeAnimation& animation, std::span<const std::uint8_t> bytes);
 
 // The folder part of a path as the game writes it: everything up to and including the last '/'
 // or '\'; empty when there is none.
