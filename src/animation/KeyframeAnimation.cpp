@@ -409,8 +409,9 @@ void KeyframeAnimation::addKeyframe(int f, const Pose* pose, std::optional<std::
     if (!reused) {
         poses_.append();
         k = size;
-        // Later keys move up one slot to keep time order.
-        while (k > 0 && keyTime(k - 1) > f) {
+        // Later keys move up one slot to keep time order. Key 0 stays first even when a damaged
+        // file put it after f, so the new key always has a key before it.
+        while (k > 1 && keyTime(k - 1) > f) {
             *poses_.get(k) = *poses_.get(k - 1);
             --k;
         }

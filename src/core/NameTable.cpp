@@ -244,6 +244,7 @@ void NameTable::resetCursor() const {
     cursorEntry_ = nullptr;
     cursorLength_ = 0;
     cursorBlockLast_ = -2;
+    cursorBlock_ = nullptr;
 }
 
 void NameTable::clear() {
@@ -286,12 +287,18 @@ int NameTable::find(std::string_view text, bool addIfMissing) {
 }
 
 std::optional<std::string_view> NameTable::entry(int index) const {
-    if (cursorEntry_ && index == cursor_ + 1 && index <= cursorBlockLast_) {
-        const unsigned char* e = cursorEntry_ + cursorLength_;
-        cursor_ = index;
-        cursorEntry_ = e;
-        cursorLength_ = entryLength(e);
-        return entryText(e);
+    if (cursorEntry_ && index == cursor_ + 1) {
+        if (index <= cursorBlockLast_) {
+            const unsigned char* e = cursorEntry_ + cursorLength_;
+            cursor_ = index;
+            cursorEntry_ = e;
+            cursorLength_ = entryLength(e);
+            return entryText(e);
+        }
+        // Crossing into the next block stays a single step instead of a walk from the first.
+        const EntryBlock* next = cursorBlock_ ? cursorBlock_->next.get() : nullptr;
+        if (next && next->firstIndex == index)
+            return placeCursor(next, index);
     }
     resetCursor();
     if (chain_.empty() || index < chain_.oldest() || index < 0)
@@ -302,6 +309,10 @@ std::optional<std::string_view> NameTable::entry(int index) const {
     }
     if (!block)
         return std::nullopt;
+    return placeCursor(block, index);
+}
+
+std::string_view NameTable::placeCursor(const EntryBlock* block, int index) const {
     const unsigned char* e = block->data;
     for (int i = block->firstIndex; i < index; ++i)
         e += entryLength(e);
@@ -309,6 +320,7 @@ std::optional<std::string_view> NameTable::entry(int index) const {
     cursorEntry_ = e;
     cursorLength_ = entryLength(e);
     cursorBlockLast_ = block->lastIndex;
+    cursorBlock_ = block;
     return entryText(e);
 }
 

@@ -83,6 +83,7 @@ public:
 
 private:
     void resetCursor() const;
+    std::string_view placeCursor(const EntryBlock* block, int index) const;
 
     EntryChain chain_;
     // The lookup cursor makes in-order walks cheap; it is a cache, not part of the value.
@@ -90,6 +91,8 @@ private:
     mutable const unsigned char* cursorEntry_ = nullptr;
     mutable std::int32_t cursorLength_ = 0;
     mutable std::int32_t cursorBlockLast_ = -2;
+    // The block holding the cursor, so that an in-order walk steps into the next block directly.
+    mutable const EntryBlock* cursorBlock_ = nullptr;
     std::int32_t count_ = 0;
 };
 

@@ -7,6 +7,7 @@
 
 #include "skeleton/PoseLibrary.h"
 #include "skeleton/Skeleton.h"
+#include "support/ScratchFolder.h"
 #include "support/SkeletonFixture.h"
 #include "tools/DemoSkeletons.h"
 
@@ -71,7 +72,7 @@ TEST(DemoSkeletons, GeneratedFilesAreWhatTheWriterMakes) {
         const auto file = kBinDir / "GameData" / fixture::skeletonFileName(bodyType);
         EXPECT_EQ(fixture::readBytes(file), joinLines(fixture::humanoidSkeletonLines(bodyType)));
     }
-    fixture::ScratchFolder folder("kinemor-demo");
+    testing::ScratchFolder folder("demo");
     ASSERT_TRUE(writeDemoSkeletons(folder.path()));
     for (int bodyType : {kAdult, kChild}) {
         const char* name = fixture::skeletonFileName(bodyType);
@@ -87,7 +88,7 @@ TEST(DemoSkeletons, ANewLibraryBuiltFromThemSaves) {
     ASSERT_EQ(child.load(kChild, kBinDir), std::nullopt);
     PoseLibrary library;
     library.resetToDefaults(adult, child);
-    fixture::ScratchFolder folder("kinemor-demo");
+    testing::ScratchFolder folder("demo");
     ASSERT_EQ(library.save(folder / "new.psl"), std::nullopt);
     const std::string text = fixture::readBytes(folder / "new.psl");
     EXPECT_EQ(text.substr(0, text.find('\n')), "POSELIBRARY2 2 4");

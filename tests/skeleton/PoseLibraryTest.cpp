@@ -7,12 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "support/ScratchFolder.h"
 #include "support/SkeletonFixture.h"
 
 namespace kinemor {
 namespace {
 
-using fixture::ScratchFolder;
+using testing::ScratchFolder;
 
 constexpr std::string_view kNotFound = "Load Poses:\nPose library not found";
 constexpr std::string_view kNotALibrary = "Load Poses:\nFile is not a Pose library";
@@ -85,7 +86,7 @@ class PoseLibraryTest : public ::testing::Test {
         return path;
     }
 
-    ScratchFolder folder_{"kinemor-poselib"};
+    ScratchFolder folder_{"poselib"};
     Skeleton adult_;
     Skeleton child_;
     PoseLibrary library_;

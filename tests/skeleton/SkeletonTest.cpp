@@ -6,12 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "support/ScratchFolder.h"
 #include "support/SkeletonFixture.h"
 
 namespace kinemor {
 namespace {
 
-using fixture::ScratchFolder;
+using testing::ScratchFolder;
 
 constexpr std::string_view kNoBaseFolder = "Skeleton Load:\nPath to GameData not defined";
 constexpr std::string_view kNotFound =
@@ -20,10 +21,10 @@ constexpr std::string_view kTooManyParts = "Skeleton Load:\nFToo many parts";
 constexpr std::string_view kFormatError = "Skeleton Load:\nFile format error";
 
 // Index of the first line of bone i in a file written by skeletonFileLines: five header lines,
-// then 13 lines per bone, 3 more after the bone that carries the extra lines.
+// then 10 lines per bone, 3 more after the bone that carries the extra lines.
 std::size_t boneLine(int bodyType, int bone) {
     const int extraAfter = bodyType == kChild ? 0 : 1;
-    return 5 + 13 * static_cast<std::size_t>(bone) + (bone > extraAfter ? 3 : 0);
+    return 5 + 10 * static_cast<std::size_t>(bone) + (bone > extraAfter ? 3 : 0);
 }
 
 class SkeletonFileTest : public ::testing::Test {
@@ -39,7 +40,7 @@ class SkeletonFileTest : public ::testing::Test {
         return loadText(joinLines(lines), bodyType);
     }
 
-    ScratchFolder folder_{"kinemor-skeleton"};
+    ScratchFolder folder_{"skeleton"};
     Skeleton skeleton_;
 };
 

@@ -2,41 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <system_error>
 
 namespace kinemor::fixture {
-
-ScratchFolder::ScratchFolder(std::string_view prefix) {
-    static std::atomic<unsigned> serial{0};
-    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    const auto base = std::filesystem::temp_directory_path();
-    for (;;) {
-        path_ = base / (std::string(prefix) + "-" + std::to_string(stamp) + "-" +
-                        std::to_string(serial++));
-        std::error_code error;
-        if (std::filesystem::create_directories(path_, error))
-            break;
-        if (error) {
-            ADD_FAILURE() << "cannot create " << path_ << ": " << error.message();
-            break;
-        }
-    }
-}
-
-ScratchFolder::~ScratchFolder() {
-    std::error_code error;
-    // Folders made read-only by a test must become writable again to be removed.
-    for (auto it = std::filesystem::recursive_directory_iterator(path_, error);
-         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
-        std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, error);
-    }
-    std::filesystem::remove_all(path_, error);
-}
 
 std::vector<std::string> humanoidSkeletonLines(int bodyType) {
     return skeletonFileLines(demoSkeletonBones(bodyType), bodyType);

@@ -10,23 +10,6 @@
 
 namespace kinemor::fixture {
 
-// A fresh, empty folder under the system's temporary folder, removed with the object.
-class ScratchFolder {
-  public:
-    explicit ScratchFolder(std::string_view prefix = "kinemor");
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    ~ScratchFolder();
-
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(const std::filesystem::path& name) const {
-        return path_ / name;
-    }
-
-  private:
-    std::filesystem::path path_;
-};
-
 // The lines of the humanoid 29-bone skeleton file of a body type (the demo figure's skeleton).
 std::vector<std::string> humanoidSkeletonLines(int bodyType);
 

@@ -1,0 +1,28 @@
+#include "core/LineTokenizer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "core/ByteSource.h"
+
+namespace {
+
+// A text shaped like the skill and mesh files: many short lines of numbers.
+void BM_LineTokenizerNumbers(benchmark::State& state) {
+    std::string text;
+    for (int i = 0; i < 20000; ++i)
+        text += "  0.123456 -1.500000 " + std::to_string(i) + "\r\n";
+    for (auto _ : state) {
+        kinemor::MemoryByteSource src(text);
+        kinemor::LineTokenizer t;
+        int tokens = 0;
+        for (int n; (n = t.nextLine(src)) >= 0;)
+            tokens += n;
+        benchmark::DoNotOptimize(tokens);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<long long>(text.size()));
+}
+BENCHMARK(BM_LineTokenizerNumbers);
+
+}  // namespace
