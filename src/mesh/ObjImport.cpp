@@ -11,6 +11,7 @@
 #include "core/Numbers.h"
 #include "mesh/Mesh.h"
 #include "mesh/ObjCornerTable.h"
+#include "mesh/ObjLineReader.h"
 #include "mesh/SkinDeformer.h"
 #include "skeleton/Skeleton.h"
 
@@ -100,11 +101,11 @@ bool parseCorner(const char* token, CornerNumbers& out) {
     }
     if (count == 0)
         return false;
-    // parseInt stops at the '/' that ends a part.
-    out.position = parseInt(parts[0]);
+    // A number stops at the '/' that ends its part.
+    out.position = objInt(parts[0]);
     out.hasTexture = count == 3;
-    out.texture = out.hasTexture ? parseInt(parts[1]) : 0;
-    out.normal = parseInt(last);
+    out.texture = out.hasTexture ? objInt(parts[1]) : 0;
+    out.normal = objInt(last);
     return true;
 }
 
@@ -118,7 +119,7 @@ class ObjImporter {
 
   private:
     Message pass(int number);
-    Message face(int pass, const LineCounts& met);
+    Message face(const ObjLineReader& line, int pass, const LineCounts& met);
     Message afterFirstPass();
     Message afterSecondPass(const std::filesystem::path& path);
     Message readCompanion(std::FILE* companion);
@@ -128,7 +129,6 @@ class ObjImporter {
     const Skeleton& skeleton_;
     const std::vector<unsigned char>& text_;
     bool singleGroup_;
-    LineTokenizer tokens_;
     ObjCornerTable table_;
     LineCounts totals_;
     std::int64_t triangles_ = 0;
@@ -173,24 +173,23 @@ Message ObjImporter::run(std::FILE* companion, const std::filesystem::path& path
 }
 
 Message ObjImporter::pass(int number) {
-    MemoryByteSource source(std::span<const unsigned char>(text_.data(), text_.size()));
+    ObjLineReader line(std::span<const unsigned char>(text_.data(), text_.size()));
     LineCounts met;
     table_.currentGroup = -1;
     facesMade_ = 0;
     for (;;) {
-        const int count = tokens_.nextLine(source);
-        if (count < 0) {
+        if (line.next() < 0) {
             if (number == 1)
                 totals_ = met;
             return std::nullopt;
         }
-        switch (keywordOf(tokens_.token(0))) {
+        switch (keywordOf(line.keyword())) {
         case Keyword::kVertex:
             if (number == 3) {
-                if (count != 4)
+                if (line.split() != 4)
                     return kDataError;
-                const Vector3 p{parseFloat(tokens_.token(1)), parseFloat(tokens_.token(2)),
-                                parseFloat(tokens_.token(3))};
+                const Vector3 p{objFloat(line.token(1)), objFloat(line.token(2)),
+                                objFloat(line.token(3))};
                 table_.forEachWithPosition(met.positions, [&](std::int32_t out) {
                     mesh_.positions[static_cast<std::size_t>(out)] = p;
                 });
@@ -199,10 +198,10 @@ Message ObjImporter::pass(int number) {
             break;
         case Keyword::kTexture:
             if (number == 3) {
-                if (count < 3)
+                if (line.split() < 3)
                     return kDataError;
-                const float u = parseFloat(tokens_.token(1));
-                const float v = parseFloat(tokens_.token(2));
+                const float u = objFloat(line.token(1));
+                const float v = objFloat(line.token(2));
                 table_.forEachWithTexture(met.textures, [&](std::int32_t out) {
                     RenderVertex& r = mesh_.renderVertices[static_cast<std::size_t>(out)];
                     r.tu = u;
@@ -213,29 +212,31 @@ Message ObjImporter::pass(int number) {
             break;
         case Keyword::kNormal:
             if (number == 3) {
-                if (count != 4)
+                if (line.split() != 4)
                     return kDataError;
-                const Vector3 n{parseFloat(tokens_.token(1)), parseFloat(tokens_.token(2)),
-                                parseFloat(tokens_.token(3))};
+                const Vector3 n{objFloat(line.token(1)), objFloat(line.token(2)),
+                                objFloat(line.token(3))};
                 table_.forEachWithNormal(met.normals, [&](std::int32_t out) {
                     mesh_.normals[static_cast<std::size_t>(out)] = n;
                 });
             }
             ++met.normals;
             break;
-        case Keyword::kFace:
+        case Keyword::kFace: {
+            const int count = line.split();
             if (count < 4)
                 return kDataError;
             if (number == 1) {
                 triangles_ += count - 3;
                 cornerTokens_ += count - 1;
-            } else if (const Message m = face(number, met)) {
+            } else if (const Message m = face(line, number, met)) {
                 return m;
             }
             break;
+        }
         case Keyword::kGroup:
-            if (count >= 2)
-                table_.currentGroup = skeleton_.findBone(tokens_.token(1));
+            if (line.split() >= 2)
+                table_.currentGroup = skeleton_.findBone(line.token(1));
             break;
         case Keyword::kOther:
             break;
@@ -243,8 +244,8 @@ Message ObjImporter::pass(int number) {
     }
 }
 
-Message ObjImporter::face(int pass, const LineCounts& met) {
-    const int count = tokens_.tokenCount();
+Message ObjImporter::face(const ObjLineReader& line, int pass, const LineCounts& met) {
+    const int count = line.tokenCount();
     std::int32_t first = -1;
     std::int32_t previous = -1;
     for (int k = 1; k < count; ++k) {
@@ -252,7 +253,7 @@ Message ObjImporter::face(int pass, const LineCounts& met) {
         std::int32_t p = 0;
         std::int32_t n = 0;
         std::int32_t t = -1;
-        if (!parseCorner(tokens_.token(k), numbers) ||
+        if (!parseCorner(line.token(k), numbers) ||
             !resolveIndex(numbers.position, met.positions, totals_.positions, p) ||
             !resolveIndex(numbers.normal, met.normals, totals_.normals, n) ||
             (numbers.hasTexture &&
