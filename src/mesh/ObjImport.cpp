@@ -32,7 +32,9 @@ std::size_t fileNameStart(const std::string& text) {
 
 enum class Keyword { kVertex, kTexture, kNormal, kFace, kGroup, kOther };
 
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 Keyword keywordOf(const char* token) {
     const char a = lower(token[0]);
@@ -184,62 +186,62 @@ Message ObjImporter::pass(int number) {
             return std::nullopt;
         }
         switch (keywordOf(line.keyword())) {
-        case Keyword::kVertex:
-            if (number == 3) {
-                if (line.split() != 4)
+            case Keyword::kVertex:
+                if (number == 3) {
+                    if (line.split() != 4)
+                        return kDataError;
+                    const Vector3 p{objFloat(line.token(1)), objFloat(line.token(2)),
+                                    objFloat(line.token(3))};
+                    table_.forEachWithPosition(met.positions, [&](std::int32_t out) {
+                        mesh_.positions[static_cast<std::size_t>(out)] = p;
+                    });
+                }
+                ++met.positions;
+                break;
+            case Keyword::kTexture:
+                if (number == 3) {
+                    if (line.split() < 3)
+                        return kDataError;
+                    const float u = objFloat(line.token(1));
+                    const float v = objFloat(line.token(2));
+                    table_.forEachWithTexture(met.textures, [&](std::int32_t out) {
+                        RenderVertex& r = mesh_.renderVertices[static_cast<std::size_t>(out)];
+                        r.tu = u;
+                        r.tv = v;
+                    });
+                }
+                ++met.textures;
+                break;
+            case Keyword::kNormal:
+                if (number == 3) {
+                    if (line.split() != 4)
+                        return kDataError;
+                    const Vector3 n{objFloat(line.token(1)), objFloat(line.token(2)),
+                                    objFloat(line.token(3))};
+                    table_.forEachWithNormal(met.normals, [&](std::int32_t out) {
+                        mesh_.normals[static_cast<std::size_t>(out)] = n;
+                    });
+                }
+                ++met.normals;
+                break;
+            case Keyword::kFace: {
+                const int count = line.split();
+                if (count < 4)
                     return kDataError;
-                const Vector3 p{objFloat(line.token(1)), objFloat(line.token(2)),
-                                objFloat(line.token(3))};
-                table_.forEachWithPosition(met.positions, [&](std::int32_t out) {
-                    mesh_.positions[static_cast<std::size_t>(out)] = p;
-                });
+                if (number == 1) {
+                    triangles_ += count - 3;
+                    cornerTokens_ += count - 1;
+                } else if (const Message m = face(line, number, met)) {
+                    return m;
+                }
+                break;
             }
-            ++met.positions;
-            break;
-        case Keyword::kTexture:
-            if (number == 3) {
-                if (line.split() < 3)
-                    return kDataError;
-                const float u = objFloat(line.token(1));
-                const float v = objFloat(line.token(2));
-                table_.forEachWithTexture(met.textures, [&](std::int32_t out) {
-                    RenderVertex& r = mesh_.renderVertices[static_cast<std::size_t>(out)];
-                    r.tu = u;
-                    r.tv = v;
-                });
-            }
-            ++met.textures;
-            break;
-        case Keyword::kNormal:
-            if (number == 3) {
-                if (line.split() != 4)
-                    return kDataError;
-                const Vector3 n{objFloat(line.token(1)), objFloat(line.token(2)),
-                                objFloat(line.token(3))};
-                table_.forEachWithNormal(met.normals, [&](std::int32_t out) {
-                    mesh_.normals[static_cast<std::size_t>(out)] = n;
-                });
-            }
-            ++met.normals;
-            break;
-        case Keyword::kFace: {
-            const int count = line.split();
-            if (count < 4)
-                return kDataError;
-            if (number == 1) {
-                triangles_ += count - 3;
-                cornerTokens_ += count - 1;
-            } else if (const Message m = face(line, number, met)) {
-                return m;
-            }
-            break;
-        }
-        case Keyword::kGroup:
-            if (line.split() >= 2)
-                table_.currentGroup = skeleton_.findBone(line.token(1));
-            break;
-        case Keyword::kOther:
-            break;
+            case Keyword::kGroup:
+                if (line.split() >= 2)
+                    table_.currentGroup = skeleton_.findBone(line.token(1));
+                break;
+            case Keyword::kOther:
+                break;
         }
     }
 }

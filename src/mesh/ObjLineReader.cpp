@@ -43,8 +43,7 @@ int ObjLineReader::next() {
         // The byte that ended the line is consumed with it.
         pos_ = end < text_.size() ? end + 1 : end;
         begin_ = begin;
-        end_ = end - begin < static_cast<std::size_t>(kMaxLength) ? end
-                                                                  : begin + kMaxLength;
+        end_ = end - begin < static_cast<std::size_t>(kMaxLength) ? end : begin + kMaxLength;
         split_ = false;
         std::size_t first = begin_;
         while (first < end_ && data[first] == ' ')
@@ -84,11 +83,13 @@ int ObjLineReader::split() {
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Powers of ten that a double holds exactly.
-constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 
 }  // namespace
 

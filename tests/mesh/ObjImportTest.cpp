@@ -108,9 +108,8 @@ TEST_F(ObjImportTest, GroupsSortVerticesByBoneAndTheCompanionTakesThemBack) {
                             "g SPINE\nf 1/1/1 2/2/2 3/3/3\n"
                             "g ROOT\nf 2/2/2 4//4 3/3/3\n"
                             "g NOSUCHBONE\nf 4//4 4//4 4//4\n";
-    const std::string rev = std::string("SPINE\n") +
-                            "1 0 0 0\n0 1 0 0\n0 0 1 0\n0 -1 0 1\n" + kIdentityRecord +
-                            "ROOT\n" + kIdentityRecord + kIdentityRecord +
+    const std::string rev = std::string("SPINE\n") + "1 0 0 0\n0 1 0 0\n0 0 1 0\n0 -1 0 1\n" +
+                            kIdentityRecord + "ROOT\n" + kIdentityRecord + kIdentityRecord +
                             "ELBOW\n" + kIdentityRecord + kIdentityRecord;
     ASSERT_EQ(import(obj, rev.c_str()), std::nullopt);
     ASSERT_EQ(mesh.bindingCount, 2);
@@ -133,8 +132,8 @@ TEST_F(ObjImportTest, MeshNameIsTheFilesOwnNameUpToItsFirstDot) {
     EXPECT_EQ(companionPath("my.props/hat"), std::filesystem::path("my.props/hat.rev"));
 
     std::filesystem::create_directories(folder / "my.props");
-    const auto path = folder.write("my.props/hat.obj",
-                                   std::string(kTriangle) + "f 1/1/1 2/2/2 3/3/3\n");
+    const auto path =
+        folder.write("my.props/hat.obj", std::string(kTriangle) + "f 1/1/1 2/2/2 3/3/3\n");
     ASSERT_EQ(importObj(mesh, path, skeleton), std::nullopt);
     EXPECT_EQ(mesh.skinName, "hat");
 }
@@ -162,7 +161,8 @@ TEST_F(ObjImportTest, DamagedFilesGiveTheirMessagesAndLeaveTheMeshNotLoaded) {
         {t + "f 1/1/1 2/2/2 3/3/4\n", std::nullopt, "OBJ file data error"},
         {t + "f 0/1/1 2/2/2 3/3/3\n", std::nullopt, "OBJ file data error"},
         {t + "f -4/1/1 2/2/2 3/3/3\n", std::nullopt, "OBJ file data error"},
-        {"v 0 0 0\nvn 0 0 1\nf -1//-1 -2//-1 -1//-1\nv 1 1 1\n", std::nullopt, "OBJ file data error"},
+        {"v 0 0 0\nvn 0 0 1\nf -1//-1 -2//-1 -1//-1\nv 1 1 1\n", std::nullopt,
+         "OBJ file data error"},
         {t + "f 1/1/1 2/2/2 3/3/3 /// x\n", std::nullopt, "OBJ file data error"},
         {t + "f 1/1/1 2/2/2 3/3/3\n", "ROOT SPINE\n", "OBJ file data error"},
         {t + "f 1/1/1 2/2/2 3/3/3\n", "ROOT\n", "OBJ file data error"},
