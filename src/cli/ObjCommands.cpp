@@ -3,13 +3,22 @@
 #include <string>
 #include <vector>
 
+#include "animation/KeyframeAnimation.h"
 #include "cli/CommandGroups.h"
+#include "cli/SkillFiles.h"
+#include "mesh/CharacterFigure.h"
+#include "mesh/ObjExport.h"
+#include "mesh/ObjImport.h"
+#include "mesh/SknExport.h"
+#include "skeleton/PoseLibrary.h"
 
 namespace kinemor::cli {
 
 namespace {
 
-constexpr std::string_view kNotAvailable = "not available";
+// The tool's own messages for a pose that the command line names but the files do not hold.
+constexpr std::string_view kPoseNotFound = "Pose not found";
+constexpr std::string_view kFrameNotFound = "Frame not found";
 constexpr std::size_t kMaxProps = 4;
 
 struct ExportOptions {
@@ -18,16 +27,67 @@ struct ExportOptions {
     std::string library, pose;
     std::string skill;
     int skillIndex = 0;
-    int frame = -1;
+    int frame = 0;
     std::string out;
 };
 
-int exportObjFile(CliContext&, const ExportOptions&) {
-    return CliContext::fail(kNotAvailable);
+// The pose the figure is exported in: the rest pose, a library pose of the body type, or one
+// frame of a skill.
+Message choosePose(const CliContext& context, const ExportOptions& o, Pose& pose) {
+    const Skeleton& skeleton = context.bodySkeleton();
+    skeleton.restPose(pose);
+    if (!o.library.empty()) {
+        PoseLibrary library;
+        if (const Message m = library.load(o.library))
+            return m;
+        const int index = library.findPose(o.pose, context.bodyType);
+        if (index < 0)
+            return kPoseNotFound;
+        pose = *library.pose(index);
+    } else if (!o.skill.empty()) {
+        KeyframeAnimation animation;
+        if (const Message m = readSkillFile(animation, context, o.skill, o.skillIndex))
+            return m;
+        const Pose* frame =
+            o.frame < animation.poses().size() ? animation.poses().get(o.frame) : nullptr;
+        if (frame == nullptr)
+            return kFrameNotFound;
+        pose = *frame;
+    }
+    pose.time = 0;
+    return std::nullopt;
 }
 
-int importObjFile(CliContext&, const std::string&, const std::string&) {
-    return CliContext::fail(kNotAvailable);
+int exportObjFile(CliContext& context, const ExportOptions& o) {
+    if (!context.loadSkeletons())
+        return kFailure;
+    CharacterFigure figure;
+    std::vector<std::pair<int, const std::string*>> slots = {{kHeadSlot, &o.head},
+                                                             {kBodySlot, &o.body},
+                                                             {kLeftHandSlot, &o.leftHand},
+                                                             {kRightHandSlot, &o.rightHand}};
+    for (std::size_t i = 0; i < o.props.size(); ++i)
+        slots.emplace_back(kFirstPropSlot + static_cast<int>(i), &o.props[i]);
+    for (const auto& [slot, file] : slots) {
+        if (file->empty())
+            continue;
+        Mesh& mesh = figure.parts[static_cast<std::size_t>(slot)];
+        if (const Message m = mesh.load(*file, context.bodySkeleton()))
+            return CliContext::fail(*m);
+    }
+    if (const Message m = choosePose(context, o, figure.pose))
+        return CliContext::fail(*m);
+    return CliContext::result(exportObj(figure, o.out, figure.pose));
+}
+
+int importObjFile(CliContext& context, const std::string& file, const std::string& out) {
+    if (!context.loadSkeletons())
+        return kFailure;
+    // The editor imports into the first prop slot; a lone mesh stands for it here.
+    Mesh prop;
+    if (const Message m = importObj(prop, file, context.bodySkeleton()))
+        return CliContext::fail(*m);
+    return CliContext::result(exportSkn(prop, out));
 }
 
 }  // namespace

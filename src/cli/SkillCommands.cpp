@@ -13,29 +13,13 @@
 #include "animation/SkillReader.h"
 #include "animation/SkillWriter.h"
 #include "cli/CommandGroups.h"
+#include "cli/SkillFiles.h"
 #include "mesh/BcfReader.h"
 #include "skeleton/PoseLibrary.h"
 
 namespace kinemor::cli {
 
 namespace {
-
-constexpr std::string_view kRunOffEnd = "Run off end of file";
-
-// A text description ends in "cmx"; anything else is read as a container, as the editor does.
-bool isTextSkill(const std::string& file) {
-    return endsWithNoCase(file, "cmx");
-}
-
-// Reads skill k of the file into the animation, bound to the body's skeleton. A text
-// description holds only skill 0.
-Message readSkill(KeyframeAnimation& animation, const CliContext& context, const std::string& file,
-                  int k) {
-    animation.setSkeleton(&context.bodySkeleton());
-    if (isTextSkill(file))
-        return k == 0 ? readTextSkill(animation, file) : Message(kRunOffEnd);
-    return readBinarySkill(animation, file, k);
-}
 
 std::vector<std::uint8_t> fileBytes(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
@@ -47,7 +31,7 @@ int listSkills(CliContext& context, const std::string& file) {
         if (!context.loadSkeletons())
             return kFailure;
         KeyframeAnimation animation;
-        if (const Message m = readSkill(animation, context, file, 0))
+        if (const Message m = readSkillFile(animation, context, file, 0))
             return CliContext::fail(*m);
         std::printf("0\t%d\t%.*s\n", animation.forwardFrames(),
                     static_cast<int>(animation.names().name(0).size()),
@@ -85,7 +69,7 @@ int printFrames(CliContext& context, const FramesOptions& o) {
     if (!context.loadSkeletons())
         return kFailure;
     KeyframeAnimation animation;
-    if (const Message m = readSkill(animation, context, o.file, o.skill))
+    if (const Message m = readSkillFile(animation, context, o.file, o.skill))
         return CliContext::fail(*m);
     std::printf("Frames %d %d\n", animation.forwardFrames(), animation.totalFrames());
     for (int i = 0; i < animation.poses().size(); ++i) {
@@ -107,7 +91,7 @@ int toKfd(CliContext& context, const ToKfdOptions& o) {
     if (!context.loadSkeletons())
         return kFailure;
     KeyframeAnimation animation;
-    if (const Message m = readSkill(animation, context, o.file, o.skill))
+    if (const Message m = readSkillFile(animation, context, o.file, o.skill))
         return CliContext::fail(*m);
     const int samples = o.samples > 0 ? o.samples : animation.poses().size();
     return CliContext::result(KeyframeFile::save(animation, o.out, samples));
@@ -136,7 +120,7 @@ int toSkill(CliContext& context, const ToSkillOptions& o) {
             return CliContext::fail(*m);
         if (const Message m = convertToPerFrame(animation))
             return CliContext::fail(*m);
-    } else if (const Message m = readSkill(animation, context, o.file, o.skill)) {
+    } else if (const Message m = readSkillFile(animation, context, o.file, o.skill)) {
         return CliContext::fail(*m);
     }
     return CliContext::result(writeSkill(animation, std::filesystem::path(o.out)));
