@@ -94,12 +94,12 @@ class CliTest : public ::testing::Test {
 };
 
 // Expects a failure with exactly this message and nothing on standard output.
-#define EXPECT_CLI_FAILS(result, message)     \
-    do {                                      \
-        const CliResult& r_ = (result);       \
-        EXPECT_EQ(r_.status, 1);              \
+#define EXPECT_CLI_FAILS(result, message)               \
+    do {                                                \
+        const CliResult& r_ = (result);                 \
+        EXPECT_EQ(r_.status, 1);                        \
         EXPECT_EQ(r_.err, std::string(message) + "\n"); \
-        EXPECT_EQ(r_.out, "");                \
+        EXPECT_EQ(r_.out, "");                          \
     } while (0)
 
 }  // namespace kinemor::clitest

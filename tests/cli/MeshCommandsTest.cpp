@@ -126,8 +126,8 @@ TEST_F(MeshCommands, ExportObjPosesTheFigure) {
     EXPECT_CLI_FAILS(run({"export-obj", "--head", head, "--library", file("none.psl"), "--pose",
                           "Bent", "-o", file("x.obj")}),
                      "Load Poses:\nPose library not found");
-    EXPECT_CLI_FAILS(
-        run({"export-obj", "--head", file("absent.bmf"), "-o", file("x.obj")}), "Invalid data");
+    EXPECT_CLI_FAILS(run({"export-obj", "--head", file("absent.bmf"), "-o", file("x.obj")}),
+                     "Invalid data");
     EXPECT_CLI_FAILS(run({"export-obj", "--head", head, "-o", file("no/such/x.obj")}),
                      "Failed to open output file");
     EXPECT_FALSE(std::filesystem::exists(path("x.obj")));

@@ -78,7 +78,8 @@ TEST_F(SkillCommands, SkillsListsEveryContainerSkillWithItsFrameCount) {
     EXPECT_EQ(r.status, 0) << r.err;
     std::string expected;
     for (int i = 0; i < 12; ++i)
-        expected += std::to_string(i) + "\t" + std::to_string(i + 1) + "\ts" + std::to_string(i) + "\n";
+        expected +=
+            std::to_string(i) + "\t" + std::to_string(i + 1) + "\ts" + std::to_string(i) + "\n";
     EXPECT_EQ(r.out, expected);
 }
 
@@ -212,7 +213,8 @@ TEST_F(SkillCommands, ToSkillRewritesASkillThatReadsBackTheSame) {
     ASSERT_EQ(copy.status, 0) << copy.err;
     EXPECT_EQ(copy.out, original.out);
 
-    const CliResult fromPack = run({"to-skill", writePack(), "--skill", "1", "-o", file("nod.cmx")});
+    const CliResult fromPack =
+        run({"to-skill", writePack(), "--skill", "1", "-o", file("nod.cmx")});
     ASSERT_EQ(fromPack.status, 0) << fromPack.err;
     EXPECT_EQ(run({"skills", file("nod.cmx")}).out, "0\t2\tnod\n");
 }
@@ -230,8 +232,8 @@ TEST_F(SkillCommands, ToSkillConvertsAKeyframeFileWithTheLibraryPoses) {
                           poseBlock(2, "| 0 0 0 1 |"));
     write("lib.psl", "POSELIBRARY2 2 2\nWave\n" + poseBlock(0, "| 0.6 0 0 0.8 |") + "Default\n" +
                          poseBlock(0, "| 0 0 0 1 |") + "All\n01111111111111111111111111111111\n");
-    const CliResult w = run({"to-skill", file("wave.kfd"), "--library", file("lib.psl"), "-o",
-                             file("wave.cmx")});
+    const CliResult w =
+        run({"to-skill", file("wave.kfd"), "--library", file("lib.psl"), "-o", file("wave.cmx")});
     ASSERT_EQ(w.status, 0) << w.err;
     const CliResult f = run({"frames", file("wave.cmx")});
     ASSERT_EQ(f.status, 0) << f.err;
@@ -251,14 +253,14 @@ TEST_F(SkillCommands, ToSkillConvertsAKeyframeFileWithTheLibraryPoses) {
 TEST_F(SkillCommands, ToSkillFailures) {
     write("one.kfd", "KeyFrame 1 3 3\ns \ne \n" + poseBlock(0, "| 0 0 0 1 |"));
     write("cut.kfd", "KeyFrame 2 3 3\ns \ne \n" + poseBlock(0, "| 0 0 0 1 |") + "Time 2\n");
-    write("ok.kfd", "KeyFrame 2 3 3\ns \ne \n" + poseBlock(0, "| 0 0 0 1 |") +
-                        poseBlock(2, "| 0 0 0 1 |"));
+    write("ok.kfd",
+          "KeyFrame 2 3 3\ns \ne \n" + poseBlock(0, "| 0 0 0 1 |") + poseBlock(2, "| 0 0 0 1 |"));
     write("bad.psl", "POSELIBRARY2 1\n");
     EXPECT_CLI_FAILS(run({"to-skill", file("one.kfd"), "-o", file("x.cmx")}), "Load failed");
     EXPECT_CLI_FAILS(run({"to-skill", file("cut.kfd"), "-o", file("x.cmx")}), "Load failed");
-    EXPECT_CLI_FAILS(run({"to-skill", file("ok.kfd"), "--library", file("absent.psl"), "-o",
-                          file("x.cmx")}),
-                     "Load Poses:\nPose library not found");
+    EXPECT_CLI_FAILS(
+        run({"to-skill", file("ok.kfd"), "--library", file("absent.psl"), "-o", file("x.cmx")}),
+        "Load Poses:\nPose library not found");
     EXPECT_CLI_FAILS(
         run({"to-skill", file("ok.kfd"), "--library", file("bad.psl"), "-o", file("x.cmx")}),
         "Load Poses:\nData error");
