@@ -1,5 +1,6 @@
 #include "animation/CfpDeltaTable.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -49,7 +50,7 @@ const std::array<float, CfpDeltaTable::kSize>& CfpDeltaTable::values() {
     return kTable;
 }
 
-int findDelta(float d) {
+int findDeltaBySearch(float d) {
     int lo = 0;
     int hi = CfpDeltaTable::kSize - 1;
     while (lo <= hi) {
@@ -64,6 +65,68 @@ int findDelta(float d) {
         }
     }
     return -1;
+}
+
+namespace {
+
+// The search's answer is fixed whenever at most one entry lies within the tolerance of d: if one
+// does, every other probe is more than the tolerance away on the correct side and steers the
+// search towards it; if none does, the search fails. Only where two or more entries match (close
+// to zero, where entries crowd) does the order of probes decide. So d is first placed in one of
+// 65,536 equal buckets, whose precomputed window names every entry that could match a
+// value inside it; the window is scanned, and only with two matches is the search run.
+constexpr int kBuckets = 65536;
+constexpr double kRange = 0.1 + 0.00001;
+constexpr double kMargin = 0.000004;
+constexpr double kBucketWidth = 2 * kRange / kBuckets;
+
+struct Window {
+    std::uint8_t first;
+    std::uint8_t last;  // first > last: empty
+};
+
+std::array<Window, kBuckets> buildWindows() {
+    std::array<Window, kBuckets> windows{};
+    int first = 0;
+    for (int b = 0; b < kBuckets; ++b) {
+        const double low = -kRange + b * kBucketWidth - kMargin;
+        const double high = -kRange + (b + 1) * kBucketWidth + kMargin;
+        while (first < CfpDeltaTable::kSize && kTable[static_cast<std::size_t>(first)] < low)
+            ++first;
+        int last = first - 1;
+        while (last + 1 < CfpDeltaTable::kSize &&
+               kTable[static_cast<std::size_t>(last + 1)] <= high)
+            ++last;
+        windows[static_cast<std::size_t>(b)] = {static_cast<std::uint8_t>(first),
+                                                static_cast<std::uint8_t>(std::max(last, 0))};
+        if (last < first)
+            windows[static_cast<std::size_t>(b)] = {1, 0};
+    }
+    return windows;
+}
+
+const std::array<Window, kBuckets>& windows() {
+    static const std::array<Window, kBuckets> w = buildWindows();
+    return w;
+}
+
+}  // namespace
+
+int findDelta(float d) {
+    if (!(d > -kRange && d < kRange))
+        return -1;  // beyond the table, or not a number: no entry is that close
+    const int b = std::clamp(static_cast<int>((d + kRange) / kBucketWidth), 0, kBuckets - 1);
+    const Window w = windows()[static_cast<std::size_t>(b)];
+    int found = -1;
+    for (int i = w.first; i <= w.last; ++i) {
+        const float t = kTable[static_cast<std::size_t>(i)];
+        if (std::fabs(d - t) < CfpDeltaTable::kTolerance) {
+            if (found >= 0)
+                return findDeltaBySearch(d);
+            found = i;
+        }
+    }
+    return found;
 }
 
 }  // namespace kinemor

@@ -22,4 +22,7 @@ class CfpDeltaTable {
 // that distance of each other, so this exact order decides which byte is written.
 int findDelta(float d);
 
+// The same search, probe by probe. findDelta gives the same answer faster.
+int findDeltaBySearch(float d);
+
 }  // namespace kinemor

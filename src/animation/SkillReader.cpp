@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "animation/CfpCodec.h"
@@ -185,7 +186,9 @@ Message decodeCfp(KeyframeAnimation& animation, std::span<const std::uint8_t> by
         !CfpCodec::validate(bytes, slots)) {
         return failCfp(animation, kCfpLength);
     }
-    std::vector<float> values(slots);
+    // Every slot is written by the decoder, so the buffer need not be cleared first.
+    const auto buffer = std::make_unique_for_overwrite<float[]>(slots);
+    const std::span<float> values(buffer.get(), slots);
     if (!CfpCodec::decode(bytes, values))
         return failCfp(animation, kCfpLength);
 

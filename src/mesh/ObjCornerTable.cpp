@@ -1,5 +1,6 @@
 #include "mesh/ObjCornerTable.h"
 
+#include <algorithm>
 #include <new>
 #include <stdexcept>
 
@@ -30,8 +31,10 @@ bool ObjCornerTable::setup(std::int32_t positionCount, std::int32_t normalCount,
         byPosition_.assign(static_cast<std::size_t>(positionCount), -1);
         byNormal_.assign(static_cast<std::size_t>(normalCount), -1);
         byTexture_.assign(static_cast<std::size_t>(textureCount), -1);
+        // The index grows with the corners; files without repeated positions need about one
+        // corner per position.
         std::size_t size = 16;
-        while (size < 2 * capacity_)
+        while (size < 2 * std::min(capacity_, static_cast<std::size_t>(positionCount)))
             size *= 2;
         index_.assign(size, -1);
         indexMask_ = size - 1;
@@ -59,18 +62,53 @@ std::size_t ObjCornerTable::slotOf(std::int32_t p, std::int32_t n, std::int32_t 
     }
 }
 
+std::int32_t ObjCornerTable::find(std::int32_t p, std::int32_t n, std::int32_t t) const {
+    if (p < 0 || static_cast<std::size_t>(p) >= byPosition_.size())
+        return -1;
+    // Most positions have one or two corners: their chain answers at once. A long chain is left
+    // to the index.
+    std::int32_t c = byPosition_[static_cast<std::size_t>(p)];
+    for (int step = 0; step < kChainSteps && c >= 0; ++step) {
+        const Corner& corner = corners_[static_cast<std::size_t>(c)];
+        if (corner.normal == n && corner.texture == t)
+            return c;
+        c = corner.nextPosition;
+    }
+    if (c < 0)
+        return -1;
+    return index_[slotOf(p, n, t)];
+}
+
+void ObjCornerTable::growIndex() {
+    const std::size_t size = index_.size() * 2;
+    index_.assign(size, -1);
+    indexMask_ = size - 1;
+    for (std::size_t c = 0; c < corners_.size(); ++c) {
+        const Corner& corner = corners_[c];
+        index_[slotOf(corner.position, corner.normal, corner.texture)] =
+            static_cast<std::int32_t>(c);
+    }
+}
+
 std::int32_t ObjCornerTable::findOrAdd(std::int32_t p, std::int32_t n, std::int32_t t) {
     if (index_.empty() || p < 0 || static_cast<std::size_t>(p) >= byPosition_.size())
         return -1;
-    const std::size_t slot = slotOf(p, n, t);
-    if (index_[slot] >= 0) {
-        Corner& found = corners_[static_cast<std::size_t>(index_[slot])];
-        if (found.group == -1)
-            found.group = currentGroup;
-        return index_[slot];
+    if (const std::int32_t found = find(p, n, t); found >= 0) {
+        Corner& corner = corners_[static_cast<std::size_t>(found)];
+        if (corner.group == -1)
+            corner.group = currentGroup;
+        return found;
     }
     if (corners_.size() >= capacity_)
         return -1;
+    if (2 * (corners_.size() + 1) > index_.size()) {
+        try {
+            growIndex();
+        } catch (const std::bad_alloc&) {
+            return -1;
+        }
+    }
+    const std::size_t slot = slotOf(p, n, t);
     const auto c = static_cast<std::int32_t>(corners_.size());
     Corner corner;
     corner.position = p;
@@ -95,7 +133,7 @@ std::int32_t ObjCornerTable::findOrAdd(std::int32_t p, std::int32_t n, std::int3
 std::int32_t ObjCornerTable::lookup(std::int32_t p, std::int32_t n, std::int32_t t) const {
     if (index_.empty())
         return -1;
-    const std::int32_t c = index_[slotOf(p, n, t)];
+    const std::int32_t c = find(p, n, t);
     return c < 0 ? -1 : corners_[static_cast<std::size_t>(c)].output;
 }
 

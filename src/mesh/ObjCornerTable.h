@@ -83,6 +83,11 @@ class ObjCornerTable {
         walk(heads, index, next, corners_, f);
     }
 
+    static constexpr int kChainSteps = 8;
+
+    // The corner (p, n, t), -1 when there is none.
+    std::int32_t find(std::int32_t p, std::int32_t n, std::int32_t t) const;
+    void growIndex();
     std::size_t slotOf(std::int32_t p, std::int32_t n, std::int32_t t) const;
 
     std::vector<Corner> corners_;
@@ -90,9 +95,8 @@ class ObjCornerTable {
     std::vector<std::int32_t> byPosition_;
     std::vector<std::int32_t> byNormal_;
     std::vector<std::int32_t> byTexture_;
-    // Open-addressed index of the corners by (p, n, t): finding a corner does not depend on how
-    // many corners share its position, so a file that piles thousands of normals onto one
-    // position cannot make the import crawl.
+    // Open-addressed index of all corners by (p, n, t), asked when a position's chain is long:
+    // a file that piles thousands of normals onto one position cannot make the import crawl.
     std::vector<std::int32_t> index_;
     std::size_t indexMask_ = 0;
     bool singleGroup_ = false;

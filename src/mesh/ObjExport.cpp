@@ -19,7 +19,9 @@ namespace {
 constexpr Message kFailedToOpenOutput = "Failed to open output file";
 constexpr Message kSingular = "Cannot invert a singular matrix";
 
-double d(float value) { return static_cast<double>(value); }
+double d(float value) {
+    return static_cast<double>(value);
+}
 
 // A bone record of the companion file: the bone's name, then the inverses of its position and
 // rotation matrices. False in `inverted` when either cannot be inverted.
@@ -44,8 +46,8 @@ std::int32_t bindingOf(const Mesh& mesh, std::uint16_t vertex) {
 
 }  // namespace
 
-Message writeMeshObj(Mesh& mesh, std::FILE* obj, std::FILE* rev, const Pose& pose,
-                     int& vertexBase, std::string_view label) {
+Message writeMeshObj(Mesh& mesh, std::FILE* obj, std::FILE* rev, const Pose& pose, int& vertexBase,
+                     std::string_view label) {
     if (!mesh.skeleton)
         return std::nullopt;
     const Skeleton& skeleton = *mesh.skeleton;
@@ -90,8 +92,8 @@ Message writeMeshObj(Mesh& mesh, std::FILE* obj, std::FILE* rev, const Pose& pos
     }
     put(std::fprintf(obj, "\nusemtl %.*s\n", static_cast<int>(label.size()), label.data()));
 
-    const auto faceCount = static_cast<std::size_t>(std::clamp<std::int64_t>(
-        mesh.faceCount, 0, static_cast<std::int64_t>(mesh.faces.size())));
+    const auto faceCount = static_cast<std::size_t>(
+        std::clamp<std::int64_t>(mesh.faceCount, 0, static_cast<std::int64_t>(mesh.faces.size())));
     bool first = true;
     std::int32_t previous = 0;
     for (std::size_t f = 0; f < faceCount; ++f) {
@@ -120,8 +122,7 @@ Message writeMeshObj(Mesh& mesh, std::FILE* obj, std::FILE* rev, const Pose& pos
     return std::nullopt;
 }
 
-Message exportObj(CharacterFigure& character, const std::filesystem::path& path,
-                  const Pose& pose) {
+Message exportObj(CharacterFigure& character, const std::filesystem::path& path, const Pose& pose) {
     if (path.empty())
         return kFailedToOpenOutput;
     SafeFile obj;
@@ -136,9 +137,14 @@ Message exportObj(CharacterFigure& character, const std::filesystem::path& path,
         const char* label;
     };
     static constexpr Part kOrder[] = {
-        {kRightHandSlot, "RightHand"}, {kLeftHandSlot, "LeftHand"}, {kBodySlot, "Body"},
-        {kHeadSlot, "Head"},           {4, "Prop0"},                {5, "Prop1"},
-        {6, "Prop2"},                  {7, "Prop3"},
+        {kRightHandSlot, "RightHand"},
+        {kLeftHandSlot, "LeftHand"},
+        {kBodySlot, "Body"},
+        {kHeadSlot, "Head"},
+        {4, "Prop0"},
+        {5, "Prop1"},
+        {6, "Prop2"},
+        {7, "Prop3"},
     };
     int vertexBase = 1;
     Message message;

@@ -11,6 +11,7 @@
 #include "core/Numbers.h"
 #include "mesh/Mesh.h"
 #include "mesh/ObjCornerTable.h"
+#include "mesh/ObjLineReader.h"
 #include "mesh/SkinDeformer.h"
 #include "skeleton/Skeleton.h"
 
@@ -31,7 +32,9 @@ std::size_t fileNameStart(const std::string& text) {
 
 enum class Keyword { kVertex, kTexture, kNormal, kFace, kGroup, kOther };
 
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 Keyword keywordOf(const char* token) {
     const char a = lower(token[0]);
@@ -100,11 +103,11 @@ bool parseCorner(const char* token, CornerNumbers& out) {
     }
     if (count == 0)
         return false;
-    // parseInt stops at the '/' that ends a part.
-    out.position = parseInt(parts[0]);
+    // A number stops at the '/' that ends its part.
+    out.position = objInt(parts[0]);
     out.hasTexture = count == 3;
-    out.texture = out.hasTexture ? parseInt(parts[1]) : 0;
-    out.normal = parseInt(last);
+    out.texture = out.hasTexture ? objInt(parts[1]) : 0;
+    out.normal = objInt(last);
     return true;
 }
 
@@ -118,7 +121,7 @@ class ObjImporter {
 
   private:
     Message pass(int number);
-    Message face(int pass, const LineCounts& met);
+    Message face(const ObjLineReader& line, int pass, const LineCounts& met);
     Message afterFirstPass();
     Message afterSecondPass(const std::filesystem::path& path);
     Message readCompanion(std::FILE* companion);
@@ -128,7 +131,6 @@ class ObjImporter {
     const Skeleton& skeleton_;
     const std::vector<unsigned char>& text_;
     bool singleGroup_;
-    LineTokenizer tokens_;
     ObjCornerTable table_;
     LineCounts totals_;
     std::int64_t triangles_ = 0;
@@ -173,78 +175,79 @@ Message ObjImporter::run(std::FILE* companion, const std::filesystem::path& path
 }
 
 Message ObjImporter::pass(int number) {
-    MemoryByteSource source(std::span<const unsigned char>(text_.data(), text_.size()));
+    ObjLineReader line(std::span<const unsigned char>(text_.data(), text_.size()));
     LineCounts met;
     table_.currentGroup = -1;
     facesMade_ = 0;
     for (;;) {
-        const int count = tokens_.nextLine(source);
-        if (count < 0) {
+        if (line.next() < 0) {
             if (number == 1)
                 totals_ = met;
             return std::nullopt;
         }
-        switch (keywordOf(tokens_.token(0))) {
-        case Keyword::kVertex:
-            if (number == 3) {
-                if (count != 4)
+        switch (keywordOf(line.keyword())) {
+            case Keyword::kVertex:
+                if (number == 3) {
+                    if (line.split() != 4)
+                        return kDataError;
+                    const Vector3 p{objFloat(line.token(1)), objFloat(line.token(2)),
+                                    objFloat(line.token(3))};
+                    table_.forEachWithPosition(met.positions, [&](std::int32_t out) {
+                        mesh_.positions[static_cast<std::size_t>(out)] = p;
+                    });
+                }
+                ++met.positions;
+                break;
+            case Keyword::kTexture:
+                if (number == 3) {
+                    if (line.split() < 3)
+                        return kDataError;
+                    const float u = objFloat(line.token(1));
+                    const float v = objFloat(line.token(2));
+                    table_.forEachWithTexture(met.textures, [&](std::int32_t out) {
+                        RenderVertex& r = mesh_.renderVertices[static_cast<std::size_t>(out)];
+                        r.tu = u;
+                        r.tv = v;
+                    });
+                }
+                ++met.textures;
+                break;
+            case Keyword::kNormal:
+                if (number == 3) {
+                    if (line.split() != 4)
+                        return kDataError;
+                    const Vector3 n{objFloat(line.token(1)), objFloat(line.token(2)),
+                                    objFloat(line.token(3))};
+                    table_.forEachWithNormal(met.normals, [&](std::int32_t out) {
+                        mesh_.normals[static_cast<std::size_t>(out)] = n;
+                    });
+                }
+                ++met.normals;
+                break;
+            case Keyword::kFace: {
+                const int count = line.split();
+                if (count < 4)
                     return kDataError;
-                const Vector3 p{parseFloat(tokens_.token(1)), parseFloat(tokens_.token(2)),
-                                parseFloat(tokens_.token(3))};
-                table_.forEachWithPosition(met.positions, [&](std::int32_t out) {
-                    mesh_.positions[static_cast<std::size_t>(out)] = p;
-                });
+                if (number == 1) {
+                    triangles_ += count - 3;
+                    cornerTokens_ += count - 1;
+                } else if (const Message m = face(line, number, met)) {
+                    return m;
+                }
+                break;
             }
-            ++met.positions;
-            break;
-        case Keyword::kTexture:
-            if (number == 3) {
-                if (count < 3)
-                    return kDataError;
-                const float u = parseFloat(tokens_.token(1));
-                const float v = parseFloat(tokens_.token(2));
-                table_.forEachWithTexture(met.textures, [&](std::int32_t out) {
-                    RenderVertex& r = mesh_.renderVertices[static_cast<std::size_t>(out)];
-                    r.tu = u;
-                    r.tv = v;
-                });
-            }
-            ++met.textures;
-            break;
-        case Keyword::kNormal:
-            if (number == 3) {
-                if (count != 4)
-                    return kDataError;
-                const Vector3 n{parseFloat(tokens_.token(1)), parseFloat(tokens_.token(2)),
-                                parseFloat(tokens_.token(3))};
-                table_.forEachWithNormal(met.normals, [&](std::int32_t out) {
-                    mesh_.normals[static_cast<std::size_t>(out)] = n;
-                });
-            }
-            ++met.normals;
-            break;
-        case Keyword::kFace:
-            if (count < 4)
-                return kDataError;
-            if (number == 1) {
-                triangles_ += count - 3;
-                cornerTokens_ += count - 1;
-            } else if (const Message m = face(number, met)) {
-                return m;
-            }
-            break;
-        case Keyword::kGroup:
-            if (count >= 2)
-                table_.currentGroup = skeleton_.findBone(tokens_.token(1));
-            break;
-        case Keyword::kOther:
-            break;
+            case Keyword::kGroup:
+                if (line.split() >= 2)
+                    table_.currentGroup = skeleton_.findBone(line.token(1));
+                break;
+            case Keyword::kOther:
+                break;
         }
     }
 }
 
-Message ObjImporter::face(int pass, const LineCounts& met) {
-    const int count = tokens_.tokenCount();
+Message ObjImporter::face(const ObjLineReader& line, int pass, const LineCounts& met) {
+    const int count = line.tokenCount();
     std::int32_t first = -1;
     std::int32_t previous = -1;
     for (int k = 1; k < count; ++k) {
@@ -252,7 +255,7 @@ Message ObjImporter::face(int pass, const LineCounts& met) {
         std::int32_t p = 0;
         std::int32_t n = 0;
         std::int32_t t = -1;
-        if (!parseCorner(tokens_.token(k), numbers) ||
+        if (!parseCorner(line.token(k), numbers) ||
             !resolveIndex(numbers.position, met.positions, totals_.positions, p) ||
             !resolveIndex(numbers.normal, met.normals, totals_.normals, n) ||
             (numbers.hasTexture &&

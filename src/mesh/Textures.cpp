@@ -34,14 +34,14 @@ bool plainColour(const TextureFormat& format) {
 
 bool textureModeAccepts(int textureMode, int bitsPerPixel) {
     switch (textureMode) {
-    case 1:
-        return bitsPerPixel == 24;
-    case 2:
-        return bitsPerPixel == 32;
-    case 3:
-        return bitsPerPixel >= 24;
-    default:
-        return bitsPerPixel == 16;
+        case 1:
+            return bitsPerPixel == 24;
+        case 2:
+            return bitsPerPixel == 32;
+        case 3:
+            return bitsPerPixel >= 24;
+        default:
+            return bitsPerPixel == 16;
     }
 }
 
@@ -73,19 +73,18 @@ std::unique_ptr<TextureSurface> createTexture(RenderDevice& device,
         return nullptr;
 
     TextureSurfaceDescription description;
-    const TextureSize size = textureSize(bitmap->width, bitmap->height, caps->powerOfTwoTextures,
-                                         caps->squareTextures);
+    const TextureSize size =
+        textureSize(bitmap->width, bitmap->height, caps->powerOfTwoTextures, caps->squareTextures);
     if (size.width == 0)
         return nullptr;
     description.width = size.width;
     description.height = size.height;
     description.managed = caps->hardware;
 
-    const auto format =
-        std::find_if(caps->textureFormats.begin(), caps->textureFormats.end(),
-                     [&](const TextureFormat& f) {
-                         return plainColour(f) && textureModeAccepts(textureMode, f.bitsPerPixel);
-                     });
+    const auto format = std::find_if(
+        caps->textureFormats.begin(), caps->textureFormats.end(), [&](const TextureFormat& f) {
+            return plainColour(f) && textureModeAccepts(textureMode, f.bitsPerPixel);
+        });
     if (format == caps->textureFormats.end())
         return nullptr;
     description.format = *format;

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
+#include <limits>
+#include <random>
 #include <vector>
 
 #include "animation/CfpCodec.h"
@@ -70,6 +73,40 @@ TEST(CfpDeltaTable, FindDeltaUsesThePlainBinarySearch) {
         ASSERT_GE(found, 0);
         EXPECT_NEAR(CfpDeltaTable::value(found), CfpDeltaTable::value(i), 0.000001) << i;
     }
+}
+
+TEST(CfpDeltaTable, FastLookupAgreesWithTheSearchEverywhere) {
+    std::vector<float> probes = {0.0f,
+                                 -0.0f,
+                                 1e-30f,
+                                 0.1000009f,
+                                 -0.1000009f,
+                                 0.100001f,
+                                 1.0f,
+                                 std::numeric_limits<float>::infinity(),
+                                 -std::numeric_limits<float>::infinity(),
+                                 std::numeric_limits<float>::quiet_NaN()};
+    // Around every entry, in steps finer than the tolerance, including the edges of its window.
+    for (float t : CfpDeltaTable::values()) {
+        for (int k = -40; k <= 40; ++k)
+            probes.push_back(t + static_cast<float>(k) * 5e-8f);
+        for (float edge : {1e-6f, -1e-6f}) {
+            float e = t + edge;
+            for (int k = 0; k < 8; ++k) {
+                probes.push_back(e);
+                e = std::nextafter(e, k % 2 ? 1.0f : -1.0f);
+            }
+        }
+    }
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> wide(-0.11f, 0.11f);
+    std::uniform_real_distribution<float> narrow(-0.00002f, 0.00002f);
+    for (int i = 0; i < 200000; ++i) {
+        probes.push_back(wide(random));
+        probes.push_back(narrow(random));
+    }
+    for (float d : probes)
+        ASSERT_EQ(findDelta(d), findDeltaBySearch(d)) << d;
 }
 
 TEST(CfpCodec, DeltaCodesAddTableEntries) {

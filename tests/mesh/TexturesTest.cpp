@@ -141,8 +141,8 @@ TEST(TexturesTest, FailedLoadsLeaveNoTextureAndKeepThePath) {
         {"no capabilities", [](RecordingDevice& d) { d.caps.reset(); }, "tex.bmp"},
         {"surface refused", [](RecordingDevice& d) { d.refuseSurfaces = true; }, "tex.bmp"},
         {"empty picture", [](RecordingDevice& d) { d.bitmaps["tex.bmp"] = Bitmap{}; }, "tex.bmp"},
-        {"short pixel data",
-         [](RecordingDevice& d) { d.bitmaps["tex.bmp"].rgb.resize(10); }, "tex.bmp"},
+        {"short pixel data", [](RecordingDevice& d) { d.bitmaps["tex.bmp"].rgb.resize(10); },
+         "tex.bmp"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
