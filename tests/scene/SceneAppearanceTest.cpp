@@ -462,6 +462,23 @@ TEST(AppearanceDemoDataTest, BothDefaultFiguresGetEveryMeshAndTexture) {
             EXPECT_EQ(part.texturePath, paths[i]);
         }
     }
+
+    // Sim1 becomes a girl: child hands at once, and for a few frames adult head and body drawn
+    // beside them until the panel loads the girl's head and body.
+    scene.ApplyCharacterChange(0, kTwoNoOffset);
+    ASSERT_TRUE(scene.ApplyCharacterChange(2, kGirl));
+    EXPECT_FALSE(scene.TakeChangeFlag(kLoadError)) << scene.lastError.value_or("");
+    scene.UpdateAndDraw(&device);
+    scene.LoadRememberedPart(0, kHead);
+    scene.LoadRememberedPart(0, kBody);
+    EXPECT_FALSE(scene.TakeChangeFlag(kLoadError)) << scene.lastError.value_or("");
+    EXPECT_FALSE(meshName(scene, 0, kHead, kGirl).empty());
+    EXPECT_FALSE(meshName(scene, 0, kBody, kGirl).empty());
+    for (int slot = kHead; slot <= kRightHand; ++slot)
+        EXPECT_NE(scene.characters[0].parts[static_cast<std::size_t>(slot)].texture, nullptr);
+    device.calls.clear();
+    scene.UpdateAndDraw(&device);
+    EXPECT_GE(device.draws().size(), 8u);
 }
 
 }  // namespace
