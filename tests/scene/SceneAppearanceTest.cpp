@@ -57,10 +57,10 @@ std::vector<SlotLoad> figureLoads(int figure, const char* head, const char* head
 
 std::vector<SlotLoad> freshStartLoads() {
     using F = AppearanceFiles;
-    auto loads = figureLoads(0, F::kSim1Head, F::kSim1HeadTexture, F::kSim1Body,
-                             F::kSim1BodyTexture, 'f');
-    const auto sim2 = figureLoads(1, F::kSim2Head, F::kSim2HeadTexture, F::kSim2Body,
-                                  F::kSim2BodyTexture, 'm');
+    auto loads =
+        figureLoads(0, F::kSim1Head, F::kSim1HeadTexture, F::kSim1Body, F::kSim1BodyTexture, 'f');
+    const auto sim2 =
+        figureLoads(1, F::kSim2Head, F::kSim2HeadTexture, F::kSim2Body, F::kSim2BodyTexture, 'm');
     loads.insert(loads.end(), sim2.begin(), sim2.end());
     return loads;
 }
@@ -270,7 +270,9 @@ TEST_F(AppearanceTest, TypeOutsideTheFourChangesNothing) {
     for (int type : {-1, 4, 1000}) {
         bool refill = true;
         EXPECT_FALSE(scene.ApplyCharacterChange(2, type, {}, refill)) << type;
+        EXPECT_FALSE(refill);
         EXPECT_EQ(scene.characters[0].characterType, kAdultFemale);
+        EXPECT_EQ(scene.characters[0].skeletonIndex, 0);
         EXPECT_TRUE(loader.loads.empty());
     }
 }
@@ -285,7 +287,7 @@ TEST_F(AppearanceTest, PartFileCodes) {
         const char* name;
         bool filterOn;
         bool result;
-        int slot;       // -1: nothing loaded
+        int slot;  // -1: nothing loaded
         bool isMesh;
     };
     const Case cases[] = {
