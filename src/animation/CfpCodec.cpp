@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "animation/CfpDeltaTable.h"
 
@@ -109,6 +110,97 @@ bool CfpCodec::decode(std::span<const std::uint8_t> bytes, std::span<float> out)
         }
     }
     return p == end;
+}
+
+bool CfpCodec::locateChannels(std::span<const std::uint8_t> bytes, std::size_t frames,
+                              std::span<Cursor> starts) {
+    const float* const table = CfpDeltaTable::values().data();
+    const std::uint8_t* const begin = bytes.data();
+    const std::uint8_t* p = begin;
+    const std::uint8_t* const end = p + bytes.size();
+    const std::size_t channels = starts.size();
+    // Overflow cannot happen for the callers' bounds, but a wrapped product would skip checks.
+    if (channels != 0 && frames > UINT64_MAX / channels)
+        return false;
+    std::uint64_t left = static_cast<std::uint64_t>(frames) * channels;
+    float current = 0.0f;
+    std::uint64_t runLeft = 0;
+    for (std::size_t c = 0; c < channels; ++c) {
+        starts[c] = Cursor{static_cast<std::size_t>(p - begin), current,
+                          static_cast<std::uint32_t>(runLeft)};
+        // Slots of this channel still to cover; a run may carry over into the next channel.
+        std::uint64_t want = frames;
+        const std::uint64_t carried = std::min(runLeft, want);
+        want -= carried;
+        runLeft -= carried;
+        left -= carried;
+        while (want > 0) {
+            if (p == end)
+                return false;
+            const unsigned code = *p++;
+            if (code <= 0xFC) {
+                current += table[code];
+                --want;
+                --left;
+            } else if (code == kValueCode) {
+                if (end - p < 4)
+                    return false;
+                current = readFloat(p);
+                p += 4;
+                --want;
+                --left;
+            } else if (code == kRunCode) {
+                if (end - p < 2)
+                    return false;
+                const int count = readInt16(p);
+                p += 2;
+                if (count < 0 || static_cast<std::uint64_t>(count) + 1 > left)
+                    return false;
+                const std::uint64_t fill = static_cast<std::uint64_t>(count) + 1;
+                const std::uint64_t here = std::min(fill, want);
+                want -= here;
+                left -= here;
+                runLeft = fill - here;
+            } else {
+                return false;
+            }
+        }
+    }
+    return p == end;
+}
+
+void CfpCodec::resume(std::span<const std::uint8_t> bytes, Cursor& cursor, std::span<float> out) {
+    const float* const table = CfpDeltaTable::values().data();
+    const std::uint8_t* p = bytes.data() + cursor.offset;
+    float* o = out.data();
+    float* const oend = o + out.size();
+    float current = cursor.current;
+    std::size_t runLeft = cursor.runLeft;
+    if (runLeft > 0) {
+        const std::size_t here = std::min(runLeft, out.size());
+        o = std::fill_n(o, here, current);
+        runLeft -= here;
+    }
+    while (o != oend) {
+        const unsigned code = *p++;
+        if (code <= 0xFC) {
+            current += table[code];
+            *o++ = current;
+        } else if (code == kValueCode) {
+            current = readFloat(p);
+            p += 4;
+            *o++ = current;
+        } else {
+            // Only 0xFE remains in a validated stream.
+            const std::size_t fill = static_cast<std::size_t>(readInt16(p)) + 1;
+            p += 2;
+            const std::size_t here = std::min(fill, static_cast<std::size_t>(oend - o));
+            o = std::fill_n(o, here, current);
+            runLeft = fill - here;
+        }
+    }
+    cursor = Cursor{static_cast<std::size_t>(p - bytes.data()), current,
+                    static_cast<std::uint32_t>(runLeft)};
 }
 
 void CfpCodec::encodeChannel(std::span<const float> channel, std::vector<std::uint8_t>& out) {
