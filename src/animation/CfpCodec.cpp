@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "animation/CfpDeltaTable.h"
 
@@ -34,6 +35,23 @@ inline void putRun(std::vector<std::uint8_t>& out, int count) {
     const std::uint8_t code[3] = {CfpCodec::kRunCode, static_cast<std::uint8_t>(count & 0xFF),
                                   static_cast<std::uint8_t>((count >> 8) & 0xFF)};
     out.insert(out.end(), code, code + 3);
+}
+
+// How many of the eight bytes at p are delta codes before the first 0xFD..0xFF. A byte b is at
+// least 0xFD exactly when ~b is below 3, which one subtraction tests for all eight bytes; the
+// lowest flagged byte is always a true one, so on little-endian machines it gives the count.
+inline int leadingDeltas(const std::uint8_t* p) {
+    std::uint64_t x = 0;
+    std::memcpy(&x, p, sizeof x);
+    const std::uint64_t inverted = ~x;
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+    const std::uint64_t flagged = (inverted - 3 * kOnes) & ~inverted & kHigh;
+    if (flagged == 0)
+        return 8;
+    if constexpr (std::endian::native == std::endian::little)
+        return std::countr_zero(flagged) / 8;
+    return 0;
 }
 
 inline bool same(float a, float b) {
@@ -114,7 +132,6 @@ bool CfpCodec::decode(std::span<const std::uint8_t> bytes, std::span<float> out)
 
 bool CfpCodec::locateChannels(std::span<const std::uint8_t> bytes, std::size_t frames,
                               std::span<Cursor> starts) {
-    const float* const table = CfpDeltaTable::values().data();
     const std::uint8_t* const begin = bytes.data();
     const std::uint8_t* p = begin;
     const std::uint8_t* const end = p + bytes.size();
@@ -123,11 +140,17 @@ bool CfpCodec::locateChannels(std::span<const std::uint8_t> bytes, std::size_t f
     if (channels != 0 && frames > UINT64_MAX / channels)
         return false;
     std::uint64_t left = static_cast<std::uint64_t>(frames) * channels;
-    float current = 0.0f;
+    // The scan leaves the values alone: where the last 0xFF before a channel stands is enough to
+    // work out the value the channel starts from, and only a channel that does not open with
+    // 0xFF needs it.
+    constexpr std::size_t kNone = SIZE_MAX;
+    std::vector<std::size_t> anchors(channels);
+    std::size_t lastValue = kNone;
     std::uint64_t runLeft = 0;
     for (std::size_t c = 0; c < channels; ++c) {
-        starts[c] = Cursor{static_cast<std::size_t>(p - begin), current,
-                          static_cast<std::uint32_t>(runLeft)};
+        starts[c] = Cursor{static_cast<std::size_t>(p - begin), 0.0f,
+                           static_cast<std::uint32_t>(runLeft)};
+        anchors[c] = lastValue;
         // Slots of this channel still to cover; a run may carry over into the next channel.
         std::uint64_t want = frames;
         const std::uint64_t carried = std::min(runLeft, want);
@@ -135,17 +158,25 @@ bool CfpCodec::locateChannels(std::span<const std::uint8_t> bytes, std::size_t f
         runLeft -= carried;
         left -= carried;
         while (want > 0) {
+            // Delta codes fill one slot each, so a stretch of them is skipped in one step.
+            if (want >= 8 && end - p >= 8) {
+                const int deltas = leadingDeltas(p);
+                p += deltas;
+                want -= static_cast<unsigned>(deltas);
+                left -= static_cast<unsigned>(deltas);
+                if (deltas == 8)
+                    continue;
+            }
             if (p == end)
                 return false;
             const unsigned code = *p++;
             if (code <= 0xFC) {
-                current += table[code];
                 --want;
                 --left;
             } else if (code == kValueCode) {
                 if (end - p < 4)
                     return false;
-                current = readFloat(p);
+                lastValue = static_cast<std::size_t>(p - 1 - begin);
                 p += 4;
                 --want;
                 --left;
@@ -166,7 +197,34 @@ bool CfpCodec::locateChannels(std::span<const std::uint8_t> bytes, std::size_t f
             }
         }
     }
-    return p == end;
+    if (p != end)
+        return false;
+    if (frames == 0)
+        return true;
+    const float* const table = CfpDeltaTable::values().data();
+    for (std::size_t c = 0; c < channels; ++c) {
+        Cursor& start = starts[c];
+        if (start.runLeft == 0 && begin[start.offset] == kValueCode)
+            continue;
+        // Replays the codes from that 0xFF in stream order, so the sum is the decoder's own.
+        std::size_t at = 0;
+        float current = 0.0f;
+        if (anchors[c] != kNone) {
+            current = readFloat(begin + anchors[c] + 1);
+            at = anchors[c] + 5;
+        }
+        while (at < start.offset) {
+            const unsigned code = begin[at];
+            if (code <= 0xFC) {
+                current += table[code];
+                ++at;
+            } else {
+                at += 3;  // a run keeps the value; no 0xFF follows the anchor
+            }
+        }
+        start.current = current;
+    }
+    return true;
 }
 
 void CfpCodec::resume(std::span<const std::uint8_t> bytes, Cursor& cursor, std::span<float> out) {
