@@ -148,8 +148,8 @@ bool CfpCodec::locateChannels(std::span<const std::uint8_t> bytes, std::size_t f
     std::size_t lastValue = kNone;
     std::uint64_t runLeft = 0;
     for (std::size_t c = 0; c < channels; ++c) {
-        starts[c] = Cursor{static_cast<std::size_t>(p - begin), 0.0f,
-                           static_cast<std::uint32_t>(runLeft)};
+        starts[c] =
+            Cursor{static_cast<std::size_t>(p - begin), 0.0f, static_cast<std::uint32_t>(runLeft)};
         anchors[c] = lastValue;
         // Slots of this channel still to cover; a run may carry over into the next channel.
         std::uint64_t want = frames;

@@ -7,6 +7,7 @@
 
 #include "animation/CfpCodec.h"
 #include "animation/SkillChannels.h"
+#include "animation/SkillConversion.h"
 #include "core/ByteSource.h"
 #include "core/GamePath.h"
 #include "core/LineTokenizer.h"
@@ -91,6 +92,9 @@ Message readDescription(KeyframeAnimation& animation, ByteSource& source,
         return m;
     // Two translated bones (root and pelvis) per frame.
     const int totalFrames = translationValues / 2;
+    // A few bytes of long runs can describe a billion frames; no skill is that long.
+    if (totalFrames > kMaxConvertedFrames)
+        return kUnexpectedLength;
     animation.setTotalFrames(totalFrames);
     if (Message m = in.skip(1))
         return m;
@@ -254,7 +258,8 @@ Message readBinarySkill(KeyframeAnimation& animation, const std::filesystem::pat
         return reader.message();
     }
     const int frames = reader.frames()[1];
-    if (frames < 0) {
+    // A few bytes of long runs can describe a billion frames; no skill is that long.
+    if (frames < 0 || frames > kMaxConvertedFrames) {
         animation.reset(1);
         return kFrameCount;
     }
