@@ -261,6 +261,52 @@ void CfpCodec::resume(std::span<const std::uint8_t> bytes, Cursor& cursor, std::
                     static_cast<std::uint32_t>(runLeft)};
 }
 
+namespace {
+
+// One channel's decoding state, stepped one slot at a time.
+struct Stepper {
+    const std::uint8_t* p;
+    float current;
+    std::size_t runLeft;
+
+    float next(const float* table) {
+        if (runLeft > 0) {
+            --runLeft;
+            return current;
+        }
+        const unsigned code = *p++;
+        if (code <= 0xFC) {
+            current += table[code];
+        } else if (code == CfpCodec::kValueCode) {
+            current = readFloat(p);
+            p += 4;
+        } else {
+            // A validated stream holds only 0xFE here; this slot is the run's first.
+            runLeft = static_cast<std::size_t>(readInt16(p));
+            p += 2;
+        }
+        return current;
+    }
+};
+
+}  // namespace
+
+void CfpCodec::resumeTwo(std::span<const std::uint8_t> bytes, Cursor& a, Cursor& b,
+                         std::span<float> outA, std::span<float> outB) {
+    const float* const table = CfpDeltaTable::values().data();
+    Stepper sa{bytes.data() + a.offset, a.current, a.runLeft};
+    Stepper sb{bytes.data() + b.offset, b.current, b.runLeft};
+    const std::size_t n = std::min(outA.size(), outB.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        outA[i] = sa.next(table);
+        outB[i] = sb.next(table);
+    }
+    a = Cursor{static_cast<std::size_t>(sa.p - bytes.data()), sa.current,
+               static_cast<std::uint32_t>(sa.runLeft)};
+    b = Cursor{static_cast<std::size_t>(sb.p - bytes.data()), sb.current,
+               static_cast<std::uint32_t>(sb.runLeft)};
+}
+
 void CfpCodec::encodeChannel(std::span<const float> channel, std::vector<std::uint8_t>& out) {
     const std::size_t n = channel.size();
     float prev = 10.0f;

@@ -48,6 +48,10 @@ class CfpCodec {
     // from locateChannels() over the same bytes and stay inside its channel: having been
     // validated, the stream is read without further checks.
     static void resume(std::span<const std::uint8_t> bytes, Cursor& cursor, std::span<float> out);
+    // resume() for two channels of as many slots at once: their values are independent sums,
+    // which the processor can then work on side by side.
+    static void resumeTwo(std::span<const std::uint8_t> bytes, Cursor& a, Cursor& b,
+                          std::span<float> outA, std::span<float> outB);
 
     // Appends the stream for `channels` channels of `frames` values each (channel-major), as the
     // skill writer produces it: every channel starts from a comparison value of 10.0, opens with

@@ -207,6 +207,7 @@ Message decodeCfp(KeyframeAnimation& animation, std::span<const std::uint8_t> by
     constexpr int kBlock = PoseBlock::kSize;
     std::array<Pose*, kBlock> block{};
     std::array<float, kBlock> run{};
+    std::array<float, kBlock> run2{};
     for (int start = 0; start < frames; start += kBlock) {
         const int count = std::min(frames - start, kBlock);
         for (int i = 0; i < count; ++i) {
@@ -215,13 +216,25 @@ Message decodeCfp(KeyframeAnimation& animation, std::span<const std::uint8_t> by
             pose->time = start + i;
             block[static_cast<std::size_t>(i)] = pose;
         }
-        const std::span<float> values(run.data(), static_cast<std::size_t>(count));
-        for (const std::size_t c : carried) {
-            CfpCodec::resume(bytes, starts[c], values);
-            for (int i = 0; i < count; ++i) {
-                const auto k = static_cast<std::size_t>(i);
+        const auto size = static_cast<std::size_t>(count);
+        const std::span<float> values(run.data(), size);
+        const std::span<float> second(run2.data(), size);
+        std::size_t j = 0;
+        // Two channels at a time: each is a chain of sums, and two chains overlap.
+        for (; j + 1 < carried.size(); j += 2) {
+            const std::size_t c = carried[j];
+            const std::size_t d = carried[j + 1];
+            CfpCodec::resumeTwo(bytes, starts[c], starts[d], values, second);
+            for (std::size_t k = 0; k < size; ++k) {
                 *channels.in(*block[k], c) = run[k];
+                *channels.in(*block[k], d) = run2[k];
             }
+        }
+        if (j < carried.size()) {
+            const std::size_t c = carried[j];
+            CfpCodec::resume(bytes, starts[c], values);
+            for (std::size_t k = 0; k < size; ++k)
+                *channels.in(*block[k], c) = run[k];
         }
     }
     return std::nullopt;

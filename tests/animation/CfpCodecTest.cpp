@@ -313,7 +313,14 @@ TEST(CfpCodec, ChannelsDecodedSideBySideMatchTheStream) {
         const std::size_t step = 1 + random() % 40;
         for (std::size_t start = 0; start < frames; start += step) {
             const std::size_t count = std::min(step, frames - start);
-            for (std::size_t c = 0; c < channels; ++c) {
+            std::size_t c = 0;
+            // Odd rounds decode channels in pairs where they can.
+            for (; round % 2 == 1 && c + 1 < channels; c += 2) {
+                CfpCodec::resumeTwo(in, starts[c], starts[c + 1],
+                                    std::span<float>(got).subspan(c * frames + start, count),
+                                    std::span<float>(got).subspan((c + 1) * frames + start, count));
+            }
+            for (; c < channels; ++c) {
                 CfpCodec::resume(in, starts[c],
                                  std::span<float>(got).subspan(c * frames + start, count));
             }
