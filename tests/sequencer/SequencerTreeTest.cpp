@@ -419,6 +419,91 @@ TEST(SequencerTree, InsertLoadedRefusesSiblingsThatWouldMakeCycles) {
     EXPECT_EQ(childIds(seq, 2), (std::vector<int>{3}));
 }
 
+TEST(SequencerTree, InsertLoadedRefusesAnIdAlreadyInTheTree) {
+    Sequencer seq;
+    LoadedRecord loop;
+    loop.kind = 1;
+    loop.parentId = 1;
+    loop.id = 2;
+    loop.high = 2;
+    ASSERT_EQ(seq.InsertLoaded(loop, {}, {}), std::nullopt);
+    LoadedRecord wait;
+    wait.kind = 5;
+    wait.parentId = 2;
+    wait.id = 3;
+    ASSERT_EQ(seq.InsertLoaded(wait, {}, {}), std::nullopt);
+
+    for (int id : {1, 2, 3}) {  // the Root, a parent, a leaf
+        SCOPED_TRACE(id);
+        LoadedRecord twin = wait;
+        twin.parentId = 1;
+        twin.id = id;
+        EXPECT_EQ(seq.InsertLoaded(twin, {}, {}), Sequencer::kUnexpectedData);
+    }
+    // Nothing was linked and every id still finds its first node.
+    EXPECT_EQ(childIds(seq, 1), (std::vector<int>{2}));
+    EXPECT_EQ(childIds(seq, 2), (std::vector<int>{3}));
+    EXPECT_EQ(seq.FindNode(1), seq.root());
+    EXPECT_EQ(seq.FindNode(2)->kind, CommandKind::Loop);
+    EXPECT_EQ(seq.FindNode(3)->kind, CommandKind::Wait);
+    // Another tree has its own ids.
+    seq.Select(1);
+    EXPECT_EQ(seq.InsertLoaded(loop, {}, {}), std::nullopt);
+}
+
+TEST(SequencerTree, IdsFollowEveryEditOfEachTree) {
+    Sequencer seq;
+    // The same ids in two trees stand for different nodes.
+    seq.Select(0);
+    const int a0 = seq.AddChild(1)->id;
+    seq.Select(1);
+    const int a1 = seq.AddChild(1)->id;
+    ASSERT_EQ(a0, a1);
+    seq.ChangeKind(a1, static_cast<int>(CommandKind::Loop));
+    const int inner = seq.AddChild(a1)->id;
+    const int after = seq.AddSibling(a1)->id;
+    EXPECT_EQ(childIds(seq, 1), (std::vector<int>{a1, after}));
+    EXPECT_EQ(childIds(seq, a1), (std::vector<int>{inner}));
+    seq.Select(0);
+    EXPECT_EQ(seq.FindNode(a0)->kind, CommandKind::Unset);
+    EXPECT_EQ(seq.FindNode(inner), nullptr);
+    EXPECT_EQ(seq.FindNode(after), nullptr);
+
+    // Removing in one tree leaves the other's node of the same id alone, and a recycled node
+    // answers only to its new id.
+    seq.Select(1);
+    ASSERT_NE(seq.RemoveNode(a1), nullptr);
+    EXPECT_EQ(seq.FindNode(a1), nullptr);
+    EXPECT_EQ(seq.FindNode(inner), nullptr);
+    EXPECT_NE(seq.FindNode(after), nullptr);
+    const CommandNode* recycled = seq.AddChild(1);
+    EXPECT_EQ(seq.FindNode(recycled->id), recycled);
+    EXPECT_EQ(seq.FindNode(inner), nullptr);
+    seq.Select(0);
+    EXPECT_EQ(seq.FindNode(a0)->kind, CommandKind::Unset);
+
+    // Releasing children forgets their ids; loaded records may then take them again.
+    seq.Select(1);
+    seq.Release(seq.firstChild(*seq.root()));
+    EXPECT_EQ(seq.FindNode(after), nullptr);
+    EXPECT_EQ(seq.FindNode(recycled->id), nullptr);
+    EXPECT_EQ(seq.FindNode(1), seq.root());
+    LoadedRecord r;
+    r.kind = 5;
+    r.parentId = 1;
+    r.id = after;
+    EXPECT_EQ(seq.InsertLoaded(r, {}, {}), std::nullopt);
+    EXPECT_EQ(seq.FindNode(after)->kind, CommandKind::Wait);
+
+    // A reset tree knows only its Root; the other trees keep theirs.
+    seq.ResetTree();
+    EXPECT_EQ(seq.FindNode(after), nullptr);
+    EXPECT_EQ(seq.FindNode(1), seq.root());
+    EXPECT_EQ(seq.InsertLoaded(r, {}, {}), std::nullopt);
+    seq.Select(0);
+    EXPECT_NE(seq.FindNode(a0), nullptr);
+}
+
 TEST(SequencerTree, LargestIdStopsFurtherAdditions) {
     Sequencer seq;
     LoadedRecord r;
