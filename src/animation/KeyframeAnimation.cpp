@@ -477,7 +477,7 @@ void KeyframeAnimation::scaleTime(int n) {
     const int size = poses_.size();
     if (mode_ != AnimationMode::Keyframed || size < 1 || totalFrames_ <= 0)
         return;
-    const double ratio = static_cast<float>(n) / static_cast<float>(totalFrames_);
+    const float ratio = static_cast<float>(n) / static_cast<float>(totalFrames_);
 
     if (isOneWay()) {
         totalFrames_ = forwardFrames_ = std::max(n, size);
@@ -488,9 +488,12 @@ void KeyframeAnimation::scaleTime(int n) {
 
     poses_.get(size - 1)->time = forwardFrames_ - 1;
     for (int i = size - 2; i >= 0; --i) {
-        const double scaled = std::trunc(static_cast<double>(keyTime(i)) * ratio);
+        // The product stays in single precision: a widened product of the rounded ratio falls
+        // just short of whole frames (10 x 0.7f gives 6.99999988 and would truncate to 6).
+        const float scaled = std::trunc(static_cast<float>(keyTime(i)) * ratio);
         const int next = keyTime(i + 1);
-        int t = scaled >= next ? next - 1 : static_cast<int>(std::max(scaled, -1.0));
+        int t = static_cast<double>(scaled) >= next ? next - 1
+                                                    : static_cast<int>(std::max(scaled, -1.0f));
         if (t < i)
             t = i;
         poses_.get(i)->time = t;

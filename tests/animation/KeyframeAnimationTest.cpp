@@ -496,6 +496,12 @@ TEST(KeyframeAnimationTest, ScaleTime) {
     EXPECT_EQ(keyTimes(anim), (std::vector<int>{0, 20, 41}));
     EXPECT_EQ(anim.forwardFrames(), 42);
 
+    // A ratio that is not exact in single precision still lands on whole frames: 14 / 20
+    // scales the key at 10 to 7, not 6.
+    makeKeyed(anim, {0, 10, 19}, false);
+    anim.scaleTime(14);
+    EXPECT_EQ(keyTimes(anim), (std::vector<int>{0, 7, 13}));
+
     makeKeyed(anim, {0, 10, 19}, true);  // totalFrames 40
     anim.scaleTime(20);
     EXPECT_EQ(anim.forwardFrames(), 10);
