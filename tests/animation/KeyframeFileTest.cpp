@@ -346,12 +346,27 @@ TEST_F(KeyframeFileTest, FailuresAndTheStateTheyLeave) {
     EXPECT_EQ(anim.mode(), AnimationMode::Keyframed);
     EXPECT_EQ(anim.poses().size(), 2);
 
-    // A static animation that fails to load keeps its pose.
-    writeAll(file("bad.kfd"), "KeyFrame 2 10 10\n");
+    // A static animation whose file is refused at its first line keeps its pose.
+    writeAll(file("bad.kfd"), "KeyFrame 2 10\ns a\ne b\n");
     KeyframeAnimation still;
     *still.poses().get(0) = markedPose(8.0f, 0);
     EXPECT_EQ(KeyframeFile::load(still, library_, file("bad.kfd")), KeyframeFile::kLoadFailed);
+    EXPECT_EQ(still.mode(), AnimationMode::Static);
     EXPECT_FLOAT_EQ(still.poses().get(0)->root.x, 8.0f);
+
+    // Past the first line the animation has already become a keyframe animation, so a failure
+    // leaves the skeleton's rest pose.
+    Skeleton adult;
+    Pose rest;
+    adult.restPose(rest);
+    writeAll(file("bad.kfd"), "KeyFrame 2 10 10\n");
+    KeyframeAnimation late;
+    late.setSkeleton(&adult);
+    *late.poses().get(0) = markedPose(8.0f, 0);
+    EXPECT_EQ(KeyframeFile::load(late, library_, file("bad.kfd")), KeyframeFile::kLoadFailed);
+    EXPECT_EQ(late.mode(), AnimationMode::Static);
+    EXPECT_EQ(late.poses().get(0)->root, rest.root);
+    EXPECT_FALSE(late.restApplied());
 }
 
 TEST_F(KeyframeFileTest, ReadsFromMemoryAndSkipsBlankLines) {
