@@ -101,7 +101,9 @@ void Scene::currentCharacterChanged(bool& refill) {
     lights.settings[kBackgroundSetting].colour = current().backgroundColour;
     if (lights.selectedSetting == kBackgroundSetting)
         lights.working.colour = current().backgroundColour;
-    refill = characters[0].characterType != characters[1].characterType;
+    // The part lists show the names and the texture filter of the figure that was controlled
+    // before, even when both figures have the same type.
+    refill = true;
     // The keyframe times listed belong to the figure that was controlled before.
     raise(kKeyTimesChanged);
 }

@@ -13,6 +13,23 @@ bool isLeafKind(CommandKind kind) {
 
 }  // namespace
 
+template <typename Visit>
+void Sequencer::visitSubtree(NodeIndex first, Visit visit) {
+    std::vector<NodeIndex> pending;
+    if (first != kNoNode)
+        pending.push_back(first);
+    while (!pending.empty()) {
+        const NodeIndex i = pending.back();
+        pending.pop_back();
+        const CommandNode& node = *at(i);
+        if (node.nextSibling_ != kNoNode)
+            pending.push_back(node.nextSibling_);
+        if (node.firstChild_ != kNoNode)
+            pending.push_back(node.firstChild_);
+        visit(i);
+    }
+}
+
 Sequencer::Sequencer() {
     for (int tree = kTreeCount - 1; tree >= 0; --tree) {
         selected_ = tree;
@@ -74,25 +91,15 @@ void Sequencer::Release(CommandNode* start) {
         if (CommandNode* p = at(start->parent_))
             p->firstChild_ = kNoNode;
     }
-    // Iterative, so that a deep tree read from a file cannot exhaust the stack.
-    std::vector<NodeIndex> pending;
-    if (first != kNoNode)
-        pending.push_back(first);
-    while (!pending.empty()) {
-        const NodeIndex i = pending.back();
-        pending.pop_back();
+    visitSubtree(first, [&](NodeIndex i) {
         CommandNode& node = *at(i);
-        if (node.nextSibling_ != kNoNode)
-            pending.push_back(node.nextSibling_);
-        if (node.firstChild_ != kNoNode)
-            pending.push_back(node.firstChild_);
         if (!wholeTree)
             forgetNode(i);
         node.firstChild_ = node.parent_ = kNoNode;
         node.animation1 = node.animation2 = nullptr;
         node.nextSibling_ = freeList_;
         freeList_ = i;
-    }
+    });
 }
 
 void Sequencer::forgetNode(NodeIndex i) {
@@ -340,19 +347,10 @@ void Sequencer::ResolveActions(SequencerHost& host) {
     const Skeleton& skeletonB = host.figureSkeleton(1);
     const ActionSource source{host.animationCatalog(), host.dataFolder(), host.poseLibrary()};
 
-    std::vector<NodeIndex> pending;
-    if (roots_[sel()] != kNoNode)
-        pending.push_back(roots_[sel()]);
-    while (!pending.empty()) {
-        const NodeIndex i = pending.back();
-        pending.pop_back();
+    visitSubtree(roots_[sel()], [&](NodeIndex i) {
         CommandNode& node = *at(i);
-        if (node.nextSibling_ != kNoNode)
-            pending.push_back(node.nextSibling_);
-        if (node.firstChild_ != kNoNode)
-            pending.push_back(node.firstChild_);
         if (node.kind != CommandKind::Action)
-            continue;
+            return;
 
         if (node.low < -1)
             node.animation1 = nullptr;
@@ -369,7 +367,7 @@ void Sequencer::ResolveActions(SequencerHost& host) {
             node.animation2 = &host.characterAnimation(1);
         else
             node.animation2 = cache_.Acquire(node.high, &skeletonB, source, node.animation1);
-    }
+    });
 }
 
 void Sequencer::ResolveIfRunning(SequencerHost* host) {

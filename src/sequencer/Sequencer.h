@@ -167,6 +167,12 @@ class Sequencer {
     void indexNode(NodeIndex i) { ids_[sel()][at(i)->id] = i; }
     void forgetNode(NodeIndex i);
     bool inSubtree(NodeIndex node, NodeIndex top) const;
+    // Calls visit(index) for first, its following siblings and all their descendants, each
+    // node before its children and its children before its next siblings. A node's links are
+    // read before it is visited, so visit may relink or recycle it. Without recursion, so that
+    // a deep tree read from a file cannot exhaust the stack.
+    template <typename Visit>
+    void visitSubtree(NodeIndex first, Visit visit);
     // A file may have handed out the largest id; no further node can get a unique one.
     bool idsExhausted() const { return nextId_[sel()] == INT32_MAX; }
     void Start(CommandNode& node);

@@ -90,6 +90,25 @@ TEST(SceneStateFileTest, RoundTripRestoresTreesAndFigures) {
     EXPECT_EQ(back.characters[1].placementStep, -2);
 }
 
+TEST(SceneStateFileTest, KeywordsAreReadInAnyCase) {
+    ScratchFolder folder;
+    folder.write("s.kms",
+                 "kinemorKMS 1\n|START\nn 0 0 0 1 0 0\nn 5 1 0 2 0 0\n|end\n|Start\n|End\n"
+                 "|start\n|END\nSELECTED 0\nF 0 3 0 1 1\nF - END\nf 1 0 1 1 0\nf - end\n");
+    Scene scene;
+    ScriptedPrompts prompts;
+    scene.ReadStateFile(folder / "s.kms", prompts);
+    EXPECT_TRUE(prompts.shown.empty());
+    EXPECT_EQ(scene.sequencer.selected(), 0);
+    const CommandNode* wait = scene.sequencer.FindNode(2);
+    ASSERT_NE(wait, nullptr);
+    EXPECT_EQ(wait->kind, CommandKind::Wait);
+    EXPECT_EQ(scene.characters[0].characterType, kGirl);
+    EXPECT_EQ(scene.characters[0].skeletonIndex, 1);
+    EXPECT_TRUE(scene.characters[1].hidden);
+    EXPECT_EQ(scene.arrangement, kSim1Only);
+}
+
 TEST(SceneStateFileTest, DamagedFilesAreReportedOnce) {
     struct Case {
         const char* name;

@@ -123,7 +123,7 @@ TEST(SceneTest, ArrangementsShowPlaceAndChooseTheControlledFigure) {
         EXPECT_EQ(scene.characters[0].placementStep, c.step1) << c.arrangement;
         EXPECT_EQ(scene.characters[1].placementStep, c.step2) << c.arrangement;
         EXPECT_EQ(scene.currentCharacter, c.currentAfter) << c.arrangement;
-        // The figures differ in type, so a change of the controlled figure asks for a refill.
+        // A change of the controlled figure asks for a refill of the part lists.
         EXPECT_EQ(refill, c.currentAfter == 0) << c.arrangement;
     }
 }
@@ -147,10 +147,12 @@ TEST(SceneTest, FigureChoiceFollowsTheArrangement) {
     EXPECT_FALSE(scene.ApplyCharacterChange(1, 2));  // no such figure
     EXPECT_EQ(scene.currentCharacter, 0);
 
-    // Same types: no refill, but the keyframe times still belong to another figure.
+    // Same types: the lists still show the other figure's chosen names and texture filter,
+    // and the keyframe times belong to the other figure.
     scene.characters[1].characterType = kAdultFemale;
+    refill = false;
     EXPECT_TRUE(scene.ApplyCharacterChange(1, 1, {}, refill));
-    EXPECT_FALSE(refill);
+    EXPECT_TRUE(refill);
     EXPECT_TRUE(scene.TakeChangeFlag(kKeyTimesChanged));
 }
 
