@@ -128,8 +128,10 @@ bool invert(Matrix4x4& m) {
     float det = 0.0f;
     for (int c = 0; c < 4; ++c)
         det += m(0, c) * cofactor(0, c);
-    // NaN fails this test as well, so a broken matrix is never replaced by a worse one.
-    if (!(std::fabs(det) >= 0.000001f))
+    // The limit is the decimal 0.000001 itself: its nearest float lies just below it, and a
+    // determinant of exactly that float counts as singular. NaN fails this test as well, so a
+    // broken matrix is never replaced by a worse one.
+    if (!(static_cast<double>(std::fabs(det)) >= 0.000001))
         return false;
     for (int r = 0; r < 4; ++r) {
         for (int c = 0; c < 4; ++c)

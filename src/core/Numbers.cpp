@@ -47,10 +47,18 @@ float parseFloat(const char* text) {
     errno = savedErrno;
     if (std::isnan(value))
         return std::signbit(value) ? -NAN : NAN;
-    if (value > FLT_MAX)
+    // Rounding to float reaches infinity only from halfway between FLT_MAX and 2^128 on; below
+    // that a value just past FLT_MAX (such as "3.4028235e38", FLT_MAX printed with %g) rounds
+    // to FLT_MAX.
+    constexpr double kRoundsToInfinity = 0x1.ffffffp+127;
+    if (value >= kRoundsToInfinity)
         return INFINITY;
-    if (value < -FLT_MAX)
+    if (value <= -kRoundsToInfinity)
         return -INFINITY;
+    if (value > FLT_MAX)
+        return FLT_MAX;
+    if (value < -FLT_MAX)
+        return -FLT_MAX;
     return static_cast<float>(value);
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -112,6 +113,14 @@ TEST(Matrix4x4, InvertRefusesNearlySingularMatrices) {
     before = flat;
     EXPECT_FALSE(invert(flat));
     EXPECT_EQ(flat, before);
+
+    // The float nearest to 0.000001 is slightly smaller than it, so that determinant is too small.
+    Matrix4x4 limit;
+    limit(0, 0) = 0.000001f;
+    EXPECT_FALSE(invert(limit));
+    Matrix4x4 aboveLimit;
+    aboveLimit(0, 0) = std::nextafter(0.000001f, 1.0f);
+    EXPECT_TRUE(invert(aboveLimit));
 
     Matrix4x4 small;
     small(0, 0) = 0.000002f;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <climits>
 #include <clocale>
 #include <cmath>
@@ -64,6 +65,10 @@ TEST(NumbersTest, ParseFloatBeyondRangeAndSpecialTexts) {
     EXPECT_EQ(parseFloat("1e400"), INFINITY);
     EXPECT_EQ(parseFloat("-1e400"), -INFINITY);
     EXPECT_EQ(parseFloat("3.4e38"), 3.4e38f);
+    // Past FLT_MAX but below the rounding midpoint to 2^128 a value still rounds to FLT_MAX.
+    EXPECT_EQ(parseFloat("3.4028235e38"), FLT_MAX);
+    EXPECT_EQ(parseFloat("-3.40282356e38"), -FLT_MAX);
+    EXPECT_EQ(parseFloat("3.4028236e38"), INFINITY);
     EXPECT_EQ(parseFloat("inf"), INFINITY);
     EXPECT_EQ(parseFloat("-Infinity"), -INFINITY);
     EXPECT_TRUE(std::isnan(parseFloat("nan")));
