@@ -172,6 +172,10 @@ TEST_F(SkillReaderTest, CfpMessages) {
     std::filesystem::remove(folder / "anim/xskill-walk.cfp");
     EXPECT_EQ(readTextSkill(animation, folder / "anim/walk.cmx"), "Failed to open CFP file");
     EXPECT_EQ(animation.mode(), AnimationMode::Static);
+    // A folder in the data file's place cannot be opened as one either.
+    std::filesystem::create_directory(folder / "anim/xskill-walk.cfp");
+    EXPECT_EQ(readTextSkill(animation, folder / "anim/walk.cmx"), "Failed to open CFP file");
+    EXPECT_EQ(animation.mode(), AnimationMode::Static);
 }
 
 TEST_F(SkillReaderTest, PropertyBlocksAndEmptySkills) {
