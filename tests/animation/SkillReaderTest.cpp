@@ -146,6 +146,8 @@ TEST_F(SkillReaderTest, DescriptionMessages) {
     // A description that cannot be opened leaves the animation as it was.
     ASSERT_EQ(readText(good, cfp), std::nullopt);
     EXPECT_EQ(readTextSkill(animation, folder / "nothing.cmx"), "Failed to open file");
+    std::filesystem::create_directory(folder / "folder.cmx");
+    EXPECT_EQ(readTextSkill(animation, folder / "folder.cmx"), "Failed to open file");
     EXPECT_EQ(animation.mode(), AnimationMode::PerFrame);
     EXPECT_EQ(animation.poses().size(), 3);
 }
