@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <system_error>
 #include <vector>
 
 #include "animation/CfpCodec.h"
@@ -169,8 +170,11 @@ std::string skillFolderOf(std::string_view path) {
 }
 
 Message readCfp(KeyframeAnimation& animation, const std::filesystem::path& cfpPath) {
+    const std::filesystem::path path = resolveGamePath(cfpPath);
+    // Only a plain file is data: a folder of that name reads as endless.
+    std::error_code ec;
     GameFileReader data;
-    if (!data.open(resolveGamePath(cfpPath))) {
+    if (!std::filesystem::is_regular_file(path, ec) || !data.open(path)) {
         animation.reset(1);
         return kCfpOpenFailed;
     }
@@ -241,7 +245,11 @@ Message decodeCfp(KeyframeAnimation& animation, std::span<const std::uint8_t> by
 }
 
 Message readTextSkill(KeyframeAnimation& animation, const std::filesystem::path& path) {
-    FilePtr file = openFile(resolveGamePath(path), "rb");
+    const std::filesystem::path resolved = resolveGamePath(path);
+    // A folder opens for reading on some systems, but holds no description.
+    std::error_code ec;
+    FilePtr file =
+        std::filesystem::is_regular_file(resolved, ec) ? openFile(resolved, "rb") : FilePtr();
     if (!file)
         return kOpenFailed;
     animation.reset(0);

@@ -119,8 +119,9 @@ Message writeSkill(KeyframeAnimation& animation,
     if (!cmxPath) {
         if (skillNeedsFileName(animation))
             return kWriteFailed;
+        // The data file as it was read, whatever the case of its name on disk.
         const std::string cfp(animation.names().entry(1).value_or(""));
-        if (!writeCfp(animation, cfp))
+        if (!writeCfp(animation, resolveGamePath(pathFromGameText(cfp))))
             return kWriteFailed;
         return std::nullopt;
     }

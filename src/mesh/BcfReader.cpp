@@ -1,5 +1,6 @@
 #include "mesh/BcfReader.h"
 
+#include <system_error>
 #include <utility>
 
 namespace kinemor {
@@ -202,7 +203,9 @@ bool BcfReader::start(const std::filesystem::path& path, bool list, int k) {
     listing_ = list;
     selected_ = k;
     found_ = false;
-    if (!file_.open(path))
+    // Only a plain file is a container: a folder of that name reads as endless.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec) || !file_.open(path))
         return false;
     return run();
 }

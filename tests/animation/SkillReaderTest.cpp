@@ -146,6 +146,8 @@ TEST_F(SkillReaderTest, DescriptionMessages) {
     // A description that cannot be opened leaves the animation as it was.
     ASSERT_EQ(readText(good, cfp), std::nullopt);
     EXPECT_EQ(readTextSkill(animation, folder / "nothing.cmx"), "Failed to open file");
+    std::filesystem::create_directory(folder / "folder.cmx");
+    EXPECT_EQ(readTextSkill(animation, folder / "folder.cmx"), "Failed to open file");
     EXPECT_EQ(animation.mode(), AnimationMode::PerFrame);
     EXPECT_EQ(animation.poses().size(), 3);
 }
@@ -170,6 +172,10 @@ TEST_F(SkillReaderTest, CfpMessages) {
     }
     folder.write("anim/walk.cmx", walkCmx());
     std::filesystem::remove(folder / "anim/xskill-walk.cfp");
+    EXPECT_EQ(readTextSkill(animation, folder / "anim/walk.cmx"), "Failed to open CFP file");
+    EXPECT_EQ(animation.mode(), AnimationMode::Static);
+    // A folder in the data file's place cannot be opened as one either.
+    std::filesystem::create_directory(folder / "anim/xskill-walk.cfp");
     EXPECT_EQ(readTextSkill(animation, folder / "anim/walk.cmx"), "Failed to open CFP file");
     EXPECT_EQ(animation.mode(), AnimationMode::Static);
 }

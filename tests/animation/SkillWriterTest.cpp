@@ -134,6 +134,26 @@ TEST_F(SkillWriterTest, SaveRewritesOnlyTheDataFile) {
     EXPECT_NEAR(back.poses().get(5)->joints[3].x, 1.0f, 1e-6);
 }
 
+TEST_F(SkillWriterTest, SaveWritesIntoTheDataFileItWasReadFrom) {
+    // The description names its data file in another case than the file on disk.
+    const std::vector<float> values(11 * 3, 0.25f);
+    folder.write("anim/walk.cmx",
+                 skillfixture::cmxText("walk", "XSkill-Walk", 6,
+                                       {{"pelvis", 3, 1, 1}, {"l_upperarm", 3, 0, 1}}));
+    folder.write("anim/xskill-walk.cfp", skillfixture::cfpBytes(values, 3));
+    ASSERT_EQ(readTextSkill(animation, folder / "anim/walk.cmx"), std::nullopt);
+    animation.poses().get(1)->joints[10] = {0.0f, 1.0f, 0.0f, 0.0f};
+    ASSERT_EQ(writeSkill(animation, std::nullopt), std::nullopt);
+    int files = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder / "anim"))
+        ++files;
+    EXPECT_EQ(files, 2);
+    KeyframeAnimation back;
+    back.setSkeleton(&skeleton);
+    ASSERT_EQ(readTextSkill(back, folder / "anim/walk.cmx"), std::nullopt);
+    EXPECT_NEAR(back.poses().get(1)->joints[10].x, 1.0f, 1e-6);
+}
+
 TEST_F(SkillWriterTest, SkillNamesStayOneToken) {
     makePerFrame(animation, 5);
     ASSERT_EQ(writeSkill(animation, folder / "my walk.v2.cmx"), std::nullopt);

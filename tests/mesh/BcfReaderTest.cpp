@@ -181,6 +181,9 @@ TEST(BcfReader, FilesOnDisk) {
     BcfReader reader;
     EXPECT_FALSE(reader.listSkills(folder / "missing.cmx.bcf"));
     EXPECT_EQ(reader.message(), "Failed to open file");
+    std::filesystem::create_directory(folder / "folder.cmx.bcf");
+    EXPECT_FALSE(reader.readSkill(folder / "folder.cmx.bcf", 0));
+    EXPECT_EQ(reader.message(), "Failed to open file");
     ASSERT_TRUE(BcfWriter::write(folder / "skills.cmx.bcf", fullContainer()));
     ASSERT_TRUE(reader.listSkills(folder / "skills.cmx.bcf")) << reader.message();
     EXPECT_EQ(reader.names().size(), 3u);
