@@ -9,6 +9,9 @@ namespace kinemor {
 bool GameFileReader::open(const std::filesystem::path& path) {
     bytes_.clear();
     pos_ = 0;
+    // A folder opens as a stream on Linux and reports an absurd size; only plain files are data.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return false;
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     in.seekg(0, std::ios::end);
