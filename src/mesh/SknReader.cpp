@@ -152,22 +152,8 @@ Message SknParser::run() {
     }
     if (!mesh.reserveRealVertices(realCount))
         return kOutOfMemory;
-    if (recordCount <= 1) {
-        // Without records one bone moves everything; any further bones move nothing.
-        mesh.bindings[0].fileBone = 0;
-        mesh.bindings[0].firstVertex = 0;
-        mesh.bindings[0].vertexCount = realCount;
-        mesh.bindings[0].firstBlend = -1;
-        mesh.bindings[0].blendCount = 0;
-        for (std::int32_t i = 1; i < boneCount; ++i) {
-            BoneBinding& b = mesh.bindings[static_cast<std::size_t>(i)];
-            b.fileBone = i;
-            b.firstVertex = -1;
-            b.vertexCount = 0;
-            b.firstBlend = -1;
-            b.blendCount = 0;
-        }
-    }
+    if (recordCount <= 1)
+        mesh.useDefaultBindings();
     for (std::int32_t i = 0; i < realCount; ++i) {
         if (Message m = line(2))
             return m;
