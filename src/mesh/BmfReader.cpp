@@ -1,5 +1,6 @@
 #include "mesh/BmfReader.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -158,6 +159,9 @@ Message readBmf(Mesh& mesh, const std::filesystem::path& path) {
     if (static_cast<std::int64_t>(counts.realVertices) + counts.blends != counts.vertices) {
         return kInvalidData;
     }
+
+    // The map of the previous content no longer fits, also when the second pass fails.
+    std::fill_n(mesh.vertexBinding.begin(), counts.realVertices, -1);
 
     in.rewind();
     if (!store(in, mesh, counts))
