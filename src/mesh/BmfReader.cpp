@@ -1,5 +1,6 @@
 #include "mesh/BmfReader.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -159,26 +160,14 @@ Message readBmf(Mesh& mesh, const std::filesystem::path& path) {
         return kInvalidData;
     }
 
+    // The map of the previous content no longer fits, also when the second pass fails.
+    std::fill_n(mesh.vertexBinding.begin(), counts.realVertices, -1);
+
     in.rewind();
     if (!store(in, mesh, counts))
         return kInvalidData;
-    if (counts.records < 2) {
-        // Without records one bone moves everything; any further bones move nothing.
-        BoneBinding& first = mesh.bindings[0];
-        first.fileBone = 0;
-        first.firstVertex = 0;
-        first.vertexCount = counts.realVertices;
-        first.firstBlend = -1;
-        first.blendCount = 0;
-        for (std::int32_t i = 1; i < boneCount; ++i) {
-            BoneBinding& b = mesh.bindings[static_cast<std::size_t>(i)];
-            b.fileBone = i;
-            b.firstVertex = -1;
-            b.vertexCount = 0;
-            b.firstBlend = -1;
-            b.blendCount = 0;
-        }
-    }
+    if (counts.records < 2)
+        mesh.useDefaultBindings();
     // A face or blend entry naming a vertex that does not exist, or bone runs that do not add up
     // to the vertices, would make drawing and skinning leave the arrays.
     if (!mesh.indicesInRange() || !mesh.runsCoverVertices())

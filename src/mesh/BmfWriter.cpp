@@ -34,17 +34,12 @@ void appendString(std::vector<unsigned char>& out, std::string_view text) {
 }
 
 std::vector<unsigned char> bmfBytes(const Mesh& mesh) {
-    const auto clampCount = [](std::int32_t n, std::size_t size) {
-        return static_cast<std::int32_t>(
-            std::clamp<std::int64_t>(n, 0, static_cast<std::int64_t>(size)));
-    };
-    const std::int32_t bindingCount = std::clamp(mesh.bindingCount, 0, kMaxBindings);
-    const std::int32_t faceCount = clampCount(mesh.faceCount, mesh.faces.size());
-    const std::int32_t realCount = clampCount(mesh.realVertexCount, mesh.renderVertices.size());
-    const std::int32_t blendCount = clampCount(mesh.blendCount, mesh.blends.size());
-    const std::int32_t vertexCount = static_cast<std::int32_t>(
-        std::min({static_cast<std::size_t>(realCount) + static_cast<std::size_t>(blendCount),
-                  mesh.positions.size(), mesh.normals.size()}));
+    const Mesh::Counts counts = mesh.validCounts();
+    const std::int32_t bindingCount = counts.bindings;
+    const std::int32_t faceCount = counts.faces;
+    const std::int32_t realCount = counts.realVertices;
+    const std::int32_t blendCount = counts.blends;
+    const std::int32_t vertexCount = counts.vertices;
 
     std::vector<unsigned char> out;
     appendString(out, mesh.skinName);

@@ -173,4 +173,38 @@ bool Mesh::indicesInRange() const {
     return true;
 }
 
+void Mesh::useDefaultBindings() {
+    BoneBinding& first = bindings[0];
+    first.fileBone = 0;
+    first.firstVertex = 0;
+    first.vertexCount = realVertexCount;
+    first.firstBlend = -1;
+    first.blendCount = 0;
+    const std::int32_t count = std::clamp(bindingCount, 0, kMaxBindings);
+    for (std::int32_t i = 1; i < count; ++i) {
+        BoneBinding& b = bindings[static_cast<std::size_t>(i)];
+        b.fileBone = i;
+        b.firstVertex = -1;
+        b.vertexCount = 0;
+        b.firstBlend = -1;
+        b.blendCount = 0;
+    }
+}
+
+Mesh::Counts Mesh::validCounts() const {
+    const auto clip = [](std::int64_t n, std::size_t size) {
+        const auto most = std::min<std::size_t>(size, INT32_MAX);
+        return static_cast<std::int32_t>(
+            std::clamp<std::int64_t>(n, 0, static_cast<std::int64_t>(most)));
+    };
+    Counts counts;
+    counts.bindings = std::clamp(bindingCount, 0, kMaxBindings);
+    counts.faces = clip(faceCount, faces.size());
+    counts.realVertices = clip(realVertexCount, renderVertices.size());
+    counts.blends = clip(blendCount, blends.size());
+    counts.vertices = clip(static_cast<std::int64_t>(counts.realVertices) + counts.blends,
+                           std::min(positions.size(), normals.size()));
+    return counts;
+}
+
 }  // namespace kinemor

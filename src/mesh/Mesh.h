@@ -102,6 +102,20 @@ class Mesh {
     bool runsCoverVertices() const;
     // True when every face corner and every blend entry names a real vertex.
     bool indicesInRange() const;
+    // A file without binding records: binding 0 moves every real vertex, the other bindings move
+    // nothing.
+    void useDefaultBindings();
+
+    // The counts clipped to 0 .. what the arrays hold, so that writers never leave the arrays of a
+    // mesh built by hand.
+    struct Counts {
+        std::int32_t bindings = 0;
+        std::int32_t faces = 0;
+        std::int32_t realVertices = 0;
+        std::int32_t blends = 0;
+        std::int32_t vertices = 0;  // positions and normals to write, at most real + blend
+    };
+    Counts validCounts() const;
 
     // The skeleton the mesh was read against; not owned.
     const Skeleton* skeleton = nullptr;

@@ -18,16 +18,12 @@ constexpr Message kFailedToOpen = "Failed to open file";
 bool writeLines(const Mesh& mesh, std::FILE* f) {
     bool ok = true;
     auto put = [&](int result) { ok = ok && result >= 0; };
-    const auto clampCount = [](std::int32_t n, std::size_t size) {
-        return static_cast<std::int32_t>(
-            std::clamp<std::int64_t>(n, 0, static_cast<std::int64_t>(size)));
-    };
-    const std::int32_t bindingCount = std::clamp(mesh.bindingCount, 0, kMaxBindings);
-    const std::int32_t faceCount = clampCount(mesh.faceCount, mesh.faces.size());
-    const std::int32_t realCount = clampCount(mesh.realVertexCount, mesh.renderVertices.size());
-    const std::int32_t blendCount = clampCount(mesh.blendCount, mesh.blends.size());
-    const std::size_t vertexCount = std::min({static_cast<std::size_t>(realCount) + blendCount,
-                                              mesh.positions.size(), mesh.normals.size()});
+    const Mesh::Counts counts = mesh.validCounts();
+    const std::int32_t bindingCount = counts.bindings;
+    const std::int32_t faceCount = counts.faces;
+    const std::int32_t realCount = counts.realVertices;
+    const std::int32_t blendCount = counts.blends;
+    const std::int32_t vertexCount = counts.vertices;
 
     put(std::fprintf(f, "%s\n", mesh.skinName.c_str()));
     put(std::fprintf(f, "%s\n", mesh.textureName.c_str()));
@@ -65,9 +61,9 @@ bool writeLines(const Mesh& mesh, std::FILE* f) {
         put(std::fprintf(f, "%d %d\n", entry.vertex, weightUnits(entry.weight)));
     }
     put(std::fprintf(f, "%d\n", realCount + blendCount));
-    for (std::size_t i = 0; i < vertexCount; ++i) {
-        const Vector3& p = mesh.positions[i];
-        const Vector3& n = mesh.normals[i];
+    for (std::int32_t i = 0; i < vertexCount; ++i) {
+        const Vector3& p = mesh.positions[static_cast<std::size_t>(i)];
+        const Vector3& n = mesh.normals[static_cast<std::size_t>(i)];
         put(std::fprintf(f, "%.5f %.5f %.5f %.5f %.5f %.5f\n", static_cast<double>(p.x),
                          static_cast<double>(p.y), static_cast<double>(p.z),
                          static_cast<double>(n.x), static_cast<double>(n.y),

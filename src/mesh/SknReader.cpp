@@ -75,6 +75,15 @@ class SknParser {
         const std::size_t perLine = 2 * static_cast<std::size_t>(tokens);
         return static_cast<std::size_t>(lines) <= (source_.remaining() + 1) / perLine;
     }
+    // The rest of the file cannot hold the lines a count announces: they run out, or one of them
+    // has the wrong number of tokens first. Reading on without storing tells which, and
+    // allocates nothing.
+    Message runOut(int tokens) {
+        for (;;) {
+            if (Message m = line(tokens))
+                return m;
+        }
+    }
     int intToken(int i) const { return parseInt(tokenizer_.token(i)); }
     float floatToken(int i) const { return parseFloat(tokenizer_.token(i)); }
 
@@ -109,8 +118,10 @@ Message SknParser::run() {
     std::int32_t faceCount = 0;
     if (Message m = countLine(faceCount))
         return m;
-    if (!fileCanHold(faceCount, 3))
+    if (faceCount < 0)
         return kInvalidData;
+    if (!fileCanHold(faceCount, 3))
+        return runOut(3);
     if (!mesh.reserveFaces(faceCount))
         return kOutOfMemory;
     for (std::int32_t f = 0; f < faceCount; ++f) {
@@ -147,27 +158,14 @@ Message SknParser::run() {
     std::int32_t realCount = 0;
     if (Message m = countLine(realCount))
         return m;
-    if (realCount < 0 || realCount > kMaxRealVertices || !fileCanHold(realCount, 2)) {
+    if (realCount < 0 || realCount > kMaxRealVertices)
         return kInvalidData;
-    }
+    if (!fileCanHold(realCount, 2))
+        return runOut(2);
     if (!mesh.reserveRealVertices(realCount))
         return kOutOfMemory;
-    if (recordCount <= 1) {
-        // Without records one bone moves everything; any further bones move nothing.
-        mesh.bindings[0].fileBone = 0;
-        mesh.bindings[0].firstVertex = 0;
-        mesh.bindings[0].vertexCount = realCount;
-        mesh.bindings[0].firstBlend = -1;
-        mesh.bindings[0].blendCount = 0;
-        for (std::int32_t i = 1; i < boneCount; ++i) {
-            BoneBinding& b = mesh.bindings[static_cast<std::size_t>(i)];
-            b.fileBone = i;
-            b.firstVertex = -1;
-            b.vertexCount = 0;
-            b.firstBlend = -1;
-            b.blendCount = 0;
-        }
-    }
+    if (recordCount <= 1)
+        mesh.useDefaultBindings();
     for (std::int32_t i = 0; i < realCount; ++i) {
         if (Message m = line(2))
             return m;
@@ -179,8 +177,10 @@ Message SknParser::run() {
     std::int32_t blendCount = 0;
     if (Message m = countLine(blendCount))
         return m;
-    if (!fileCanHold(blendCount, 2))
+    if (blendCount < 0)
         return kInvalidData;
+    if (!fileCanHold(blendCount, 2))
+        return runOut(2);
     if (!mesh.reserveBlends(blendCount))
         return kOutOfMemory;
     for (std::int32_t k = 0; k < blendCount; ++k) {

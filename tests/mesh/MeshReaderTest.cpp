@@ -173,6 +173,17 @@ TEST_F(MeshReaderTest, ReloadReusesTheMeshAndRecomputesTheMap) {
     other.vertexCount = 4;
     EXPECT_EQ(loadBmf(mesh, other), Message("Invalid data"));
     EXPECT_FALSE(mesh.loaded);
+
+    // Once the counts are accepted, the old map is marked not computed even when the rest of
+    // the file then fails.
+    for (const bool bmf : {false, true}) {
+        ASSERT_EQ(loadBmf(mesh, test::smallMeshFile()), std::nullopt);
+        ASSERT_TRUE(mesh.bindingMapComputed());
+        MeshFile bad = test::smallMeshFile();
+        bad.faces[1][2] = 4;  // a corner past the real vertices
+        EXPECT_EQ(bmf ? loadBmf(mesh, bad) : loadSkn(mesh, bad), Message("Invalid data"));
+        EXPECT_FALSE(mesh.bindingMapComputed()) << bmf;
+    }
 }
 
 struct BadFile {
@@ -270,6 +281,16 @@ TEST_F(MeshReaderTest, SknLineErrors) {
     }
     test::writeFile(folder / "c.skn", text);
     EXPECT_EQ(mesh.load(folder / "c.skn", skeleton), std::nullopt);
+
+    // A file that ends inside a list of faces, texture coordinates or blend entries ends before
+    // a needed line, however many lines the count announced.
+    for (const char* after : {"SPINE\n2\n0 1 2\n", "4\n0 0\n", "0.25\n1\n"}) {
+        const std::size_t cut = good.find(after);
+        ASSERT_NE(cut, std::string::npos) << after;
+        text = good.substr(0, cut + std::string(after).size());
+        test::writeFile(folder / "d.skn", text);
+        EXPECT_EQ(mesh.load(folder / "d.skn", skeleton), Message("Unexpected EOF")) << after;
+    }
 
     // Every cut of the file before its last line runs out of lines.
     const std::size_t lastLine = good.rfind('\n', good.size() - 2) + 1;
