@@ -148,9 +148,16 @@ const Pose* PoseList::get(int i) const {
     const int offset = i % PoseBlock::kSize;
     const int base = i - offset;
     if (base != cachedBase_) {
-        PoseBlock* block = first_.get();
-        for (int k = i / PoseBlock::kSize; k > 0; --k)
-            block = block->next.get();
+        // Walking frames in order moves into the next block: one link from the cached block
+        // instead of a walk from the first, which would make an in-order pass quadratic.
+        PoseBlock* block = nullptr;
+        if (cachedBlock_ && base == cachedBase_ + PoseBlock::kSize && cachedBlock_->next) {
+            block = cachedBlock_->next.get();
+        } else {
+            block = first_.get();
+            for (int k = i / PoseBlock::kSize; k > 0; --k)
+                block = block->next.get();
+        }
         cachedBlock_ = block;
         cachedBase_ = base;
     }

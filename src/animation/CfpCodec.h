@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace kinemor {
+
+// The compressed value stream of a skill. It has no header: it covers a sequence of float slots,
+// channel after channel and frame after frame within a channel, with one code per step:
+//   0xFF + float32 (little-endian)  the current value becomes that float; fills one slot
+//   0xFE + int16 c (little-endian)  the current value fills c + 1 slots
+//   0x00..0xFC                      the current value grows by that CfpDeltaTable entry; one slot
+// The current value starts at 0.0 and, like an unfinished 0xFE run, carries over from one
+// channel to the next. A valid stream ends exactly after its last slot.
+//
+// Here slots are held channel-major in one flat array: slot (channel, frame) is at
+// channel * frames + frame, which is the stream's own order.
+class CfpCodec {
+  public:
+    // The most slots a stream of `bytes` bytes can cover (a 0xFE run fills 32768 slots with
+    // three bytes). A description asking for more slots cannot be satisfied by the file.
+    static std::uint64_t maxSlots(std::size_t bytes);
+
+    // True when the stream covers exactly `slots` slots and ends there. Code 0xFD, a negative
+    // run count and a run reaching past the last slot are damaged data. Writes nothing.
+    static bool validate(std::span<const std::uint8_t> bytes, std::uint64_t slots);
+
+    // Decodes exactly out.size() slots; false (out partly written) under the rules of validate.
+    static bool decode(std::span<const std::uint8_t> bytes, std::span<float> out);
+
+    // Appends the stream for `channels` channels of `frames` values each (channel-major), as the
+    // skill writer produces it: every channel starts from a comparison value of 10.0, opens with
+    // 0xFF and its first value, and closes any run at its end; values within 0.000001 of the last
+    // written one extend a 0xFE run, which is cut after 32768 slots (count 32767); a difference
+    // found in the delta table is written as its index; anything else as 0xFF and the value.
+    static void encode(std::span<const float> values, std::size_t frames,
+                       std::vector<std::uint8_t>& out);
+
+    // The encoding of one channel (the loop encode() runs per channel).
+    static void encodeChannel(std::span<const float> channel, std::vector<std::uint8_t>& out);
+
+    static constexpr std::uint8_t kValueCode = 0xFF;
+    static constexpr std::uint8_t kRunCode = 0xFE;
+    static constexpr std::uint8_t kInvalidCode = 0xFD;
+    static constexpr int kMaxRunCount = 32767;
+};
+
+}  // namespace kinemor

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <array>
+
+namespace kinemor {
+
+// The steps a one-byte CFP code adds to the current value: 253 ascending 32-bit floats, entry i
+// being 0.1 * sign(x) * x^4 with x = (i - 126) / 126, taken to seven decimal places, with 18
+// entries that the game's data holds one unit higher in the last place. Codes 0..252 index it.
+class CfpDeltaTable {
+  public:
+    static constexpr int kSize = 253;
+    // Entries closer than this to a difference stand for it.
+    static constexpr double kTolerance = 0.000001;
+
+    static const std::array<float, kSize>& values();
+    static float value(int i) { return values()[static_cast<std::size_t>(i)]; }
+};
+
+// Index of a table entry within 0.000001 of d, or -1. The search is the plain binary search over
+// the whole table (lo = 0, hi = 252, compare at the middle); several entries near zero lie within
+// that distance of each other, so this exact order decides which byte is written.
+int findDelta(float d);
+
+// The same search, probe by probe. findDelta gives the same answer faster.
+int findDeltaBySearch(float d);
+
+}  // namespace kinemor

@@ -1,0 +1,282 @@
+#include "animation/SkillReader.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "animation/CfpCodec.h"
+#include "animation/SkillChannels.h"
+#include "core/ByteSource.h"
+#include "core/GamePath.h"
+#include "core/LineTokenizer.h"
+#include "core/Numbers.h"
+#include "mesh/BcfReader.h"
+#include "mesh/GameFileReader.h"
+
+namespace kinemor {
+
+namespace {
+
+constexpr std::string_view kOpenFailed = "Failed to open file";
+constexpr std::string_view kUnexpectedEof = "Unexpected EOF";
+constexpr std::string_view kUnexpectedData = "Unexpected data";
+constexpr std::string_view kUnknownPart = "Unknown part name";
+constexpr std::string_view kUnexpectedLength = "Unexpected length";
+constexpr std::string_view kCfpOpenFailed = "Failed to open CFP file";
+constexpr std::string_view kCfpLength = "Unexpected CFP length";
+constexpr std::string_view kFrameCount = "Unexpected number of frames";
+
+// Reads a text description line by line; every step names how many tokens its line must hold.
+class DescriptionReader {
+  public:
+    explicit DescriptionReader(ByteSource& source) : source_(source) {}
+
+    // Reads the next line holding tokens; Unexpected EOF at the end of the file.
+    Message next() {
+        if (tokenizer_.nextLine(source_) < 0)
+            return kUnexpectedEof;
+        return std::nullopt;
+    }
+    Message skip(int lines) {
+        for (int i = 0; i < lines; ++i) {
+            if (Message m = next())
+                return m;
+        }
+        return std::nullopt;
+    }
+    // The next line, which must hold exactly one token.
+    Message single() {
+        if (Message m = next())
+            return m;
+        if (tokenizer_.tokenCount() != 1)
+            return kUnexpectedData;
+        return std::nullopt;
+    }
+    Message singleInt(int& value) {
+        if (Message m = single())
+            return m;
+        value = parseInt(tokenizer_.token(0));
+        return std::nullopt;
+    }
+    Message skipSingles(int lines) {
+        for (int i = 0; i < lines; ++i) {
+            if (Message m = single())
+                return m;
+        }
+        return std::nullopt;
+    }
+    std::string_view token() const { return tokenizer_.token(0); }
+
+  private:
+    ByteSource& source_;
+    LineTokenizer tokenizer_;
+};
+
+Message readDescription(KeyframeAnimation& animation, ByteSource& source,
+                        const std::string& folder) {
+    DescriptionReader in(source);
+    if (Message m = in.skip(5))
+        return m;
+    if (Message m = in.single())
+        return m;
+    animation.names().add(in.token());
+    if (Message m = in.single())
+        return m;
+    animation.names().addPath(folder + std::string(in.token()) + ".cfp");
+    if (Message m = in.skip(3))
+        return m;
+    int translationValues = 0;
+    if (Message m = in.singleInt(translationValues))
+        return m;
+    // Two translated bones (root and pelvis) per frame.
+    const int totalFrames = translationValues / 2;
+    animation.setTotalFrames(totalFrames);
+    if (Message m = in.skip(1))
+        return m;
+    int motions = 0;
+    if (Message m = in.singleInt(motions))
+        return m;
+    const Skeleton* skeleton = animation.skeleton();
+    for (int i = 0; i < motions; ++i) {
+        if (Message m = in.single())
+            return m;
+        const int bone = skeleton ? skeleton->findBone(in.token()) : -1;
+        if (bone < 0)
+            return kUnknownPart;
+        int frames = 0;
+        if (Message m = in.singleInt(frames))
+            return m;
+        if (i == 0)
+            animation.setForwardFrames(frames);
+        // A negative count, or one that would leave the total neither the frame count nor twice
+        // it, does not describe a playable animation.
+        if (frames < 0 || frames != animation.forwardFrames() ||
+            (frames != totalFrames && 2 * static_cast<std::int64_t>(frames) != totalFrames)) {
+            return kUnexpectedLength;
+        }
+        if (Message m = in.skip(1))
+            return m;
+        int hasTranslation = 0;
+        int hasRotation = 0;
+        if (Message m = in.singleInt(hasTranslation))
+            return m;
+        if (Message m = in.singleInt(hasRotation))
+            return m;
+        if (hasTranslation == 1)
+            animation.addTranslatedPart(bone);
+        if (hasRotation == 1)
+            animation.addRotatedPart(bone);
+        if (Message m = in.skipSingles(3))
+            return m;
+        int propertyFlag = 0;
+        if (Message m = in.singleInt(propertyFlag))
+            return m;
+        if (propertyFlag == 1) {
+            int count = 0;
+            if (Message m = in.singleInt(count))
+                return m;
+            // Each group is four lines of the file: a count beyond the file ends at its end.
+            for (int g = 0; g < count; ++g) {
+                if (Message m = in.skipSingles(4))
+                    return m;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+Message failCfp(KeyframeAnimation& animation, std::string_view message) {
+    animation.reset(1);
+    if (const Skeleton* skeleton = animation.skeleton()) {
+        if (Pose* first = animation.poses().get(0)) {
+            *first = Pose{};
+            skeleton->restPose(*first);
+        }
+    }
+    return message;
+}
+
+}  // namespace
+
+std::string skillFolderOf(std::string_view path) {
+    const std::size_t cut = path.find_last_of("/\\");
+    return cut == std::string_view::npos ? std::string() : std::string(path.substr(0, cut + 1));
+}
+
+Message readCfp(KeyframeAnimation& animation, const std::filesystem::path& cfpPath) {
+    GameFileReader data;
+    if (!data.open(resolveGamePath(cfpPath))) {
+        animation.reset(1);
+        return kCfpOpenFailed;
+    }
+    return decodeCfp(animation, data.bytes());
+}
+
+Message decodeCfp(KeyframeAnimation& animation, std::span<const std::uint8_t> bytes) {
+    const int frames = animation.forwardFrames();
+    const SkillChannels channels(animation.translatedParts(), animation.rotatedParts());
+    // Nothing is allocated before the data has shown that it covers exactly these slots. A
+    // skill without channels still needs its frames justified: the bound counts it as one.
+    const auto n = static_cast<std::uint64_t>(std::max(frames, 0));
+    const std::uint64_t slots = n * channels.count();
+    if (frames < 0 ||
+        n * std::max<std::uint64_t>(channels.count(), 1) > CfpCodec::maxSlots(bytes.size()) ||
+        !CfpCodec::validate(bytes, slots)) {
+        return failCfp(animation, kCfpLength);
+    }
+    // Every slot is written by the decoder, so the buffer need not be cleared first.
+    const auto buffer = std::make_unique_for_overwrite<float[]>(slots);
+    const std::span<float> values(buffer.get(), slots);
+    if (!CfpCodec::decode(bytes, values))
+        return failCfp(animation, kCfpLength);
+
+    Pose rest;
+    if (const Skeleton* skeleton = animation.skeleton())
+        skeleton->restPose(rest);
+    PoseList& poses = animation.poses();
+    const int first = poses.size();
+    poses.grow(frames);
+    // Frames are filled a pose block at a time, so each channel is read in short contiguous runs
+    // while the block's poses stay in cache.
+    constexpr int kBlock = PoseBlock::kSize;
+    std::array<Pose*, kBlock> block{};
+    for (int start = 0; start < frames; start += kBlock) {
+        const int count = std::min(frames - start, kBlock);
+        for (int i = 0; i < count; ++i) {
+            Pose* pose = poses.get(first + start + i);
+            *pose = rest;
+            pose->time = start + i;
+            block[static_cast<std::size_t>(i)] = pose;
+        }
+        for (std::size_t c = 0; c < channels.count(); ++c) {
+            if (!channels.in(rest, c))
+                continue;
+            const float* src = values.data() + c * n + static_cast<std::size_t>(start);
+            for (int i = 0; i < count; ++i) {
+                *channels.in(*block[static_cast<std::size_t>(i)], c) = src[i];
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+Message readTextSkill(KeyframeAnimation& animation, const std::filesystem::path& path) {
+    FilePtr file = openFile(resolveGamePath(path), "rb");
+    if (!file)
+        return kOpenFailed;
+    animation.reset(0);
+    animation.setMode(AnimationMode::PerFrame);
+    const std::string folder = skillFolderOf(path.string());
+    Message result;
+    {
+        FileByteSource source(file.get());
+        result = readDescription(animation, source, folder);
+    }
+    file.reset();
+    if (result) {
+        animation.reset(1);
+        return result;
+    }
+    const std::string cfp(animation.names().entry(1).value_or(""));
+    return readCfp(animation, pathFromGameText(cfp));
+}
+
+Message readBinarySkill(KeyframeAnimation& animation, const std::filesystem::path& path, int k) {
+    animation.reset(0);
+    animation.setMode(AnimationMode::PerFrame);
+    BcfReader reader;
+    if (!reader.readSkill(resolveGamePath(path), k)) {
+        animation.reset(1);
+        // The reader's messages are constants with static storage.
+        return reader.message();
+    }
+    const int frames = reader.frames()[1];
+    if (frames < 0) {
+        animation.reset(1);
+        return kFrameCount;
+    }
+    animation.setTotalFrames(frames);
+    animation.setForwardFrames(frames);
+    const std::vector<std::string>& names = reader.names();
+    animation.names().add(names.size() > 0 ? names[0] : std::string());
+    const std::string animationName = names.size() > 1 ? names[1] : std::string();
+    animation.names().addPath(skillFolderOf(path.string()) + animationName + ".cfp");
+    const Skeleton* skeleton = animation.skeleton();
+    for (std::size_t i = 2; i < names.size(); ++i) {
+        const std::string& entry = names[i];
+        if (entry.size() < 2)
+            continue;
+        const std::string_view bone = std::string_view(entry).substr(2);
+        const int index = skeleton ? skeleton->findBone(bone) : -1;
+        if (entry[0] == '1')
+            animation.addTranslatedPart(index);
+        if (entry[1] == '1')
+            animation.addRotatedPart(index);
+    }
+    const std::string cfp(animation.names().entry(1).value_or(""));
+    return readCfp(animation, pathFromGameText(cfp));
+}
+
+}  // namespace kinemor
