@@ -1,0 +1,20 @@
+#pragma once
+
+#include <array>
+
+#include "core/Pose.h"
+#include "mesh/Mesh.h"
+
+namespace kinemor {
+
+// What drawing needs of a character: whether it is shown, where the scene places it, its current
+// pose and the meshes of its eight slots (head, body, left hand, right hand, four props).
+struct CharacterFigure {
+    bool hidden = false;
+    // 0 alone at the origin; 1 and -1 side by side; 2 and -2 facing each other.
+    int placementStep = 0;
+    Pose pose;
+    std::array<Mesh, kMeshSlotCount> parts;
+};
+
+}  // namespace kinemor

@@ -1,0 +1,212 @@
+#include "mesh/SkinDeformer.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <span>
+
+#include "mesh/CharacterFigure.h"
+#include "mesh/Mesh.h"
+#include "platform/RenderDevice.h"
+#include "skeleton/Skeleton.h"
+
+namespace kinemor {
+
+namespace {
+
+Matrix4x4 translation(const Skeleton& skeleton, int bone, const Pose& pose) {
+    Matrix4x4 t;
+    Vector3 offset;
+    if (bone == 0) {
+        offset = pose.root;
+    } else if (bone == 1) {
+        offset = pose.pelvis;
+    } else {
+        const auto& rest = skeleton.bone(bone).translation;
+        offset = {rest[0], rest[1], rest[2]};
+    }
+    t(3, 0) = offset.x;
+    t(3, 1) = offset.y;
+    t(3, 2) = offset.z;
+    return t;
+}
+
+bool validBone(const Skeleton& skeleton, int bone) {
+    return bone >= 0 && bone < skeleton.boneCount() && bone < kJointCount;
+}
+
+// p · m for a position (with translation) and for a direction (without).
+inline void placePoint(const Matrix4x4& m, const Vector3& p, float& x, float& y, float& z) {
+    const float* a = m.m.data();
+    x = p.x * a[0] + p.y * a[4] + p.z * a[8] + a[12];
+    y = p.x * a[1] + p.y * a[5] + p.z * a[9] + a[13];
+    z = p.x * a[2] + p.y * a[6] + p.z * a[10] + a[14];
+}
+
+}  // namespace
+
+BoneMatrices boneTransform(const Skeleton& skeleton, int bone, const Pose& pose,
+                           const Matrix4x4* placement) {
+    BoneMatrices result;
+    if (validBone(skeleton, bone)) {
+        const Matrix4x4 own = toMatrix(pose.joints[static_cast<std::size_t>(bone)]);
+        result.transform = own;
+        result.rotation = own;
+        multiply(result.transform, translation(skeleton, bone, pose));
+        int parent = skeleton.bone(bone).parent;
+        for (int steps = 0; steps < kJointCount && validBone(skeleton, parent); ++steps) {
+            const Matrix4x4 turn = toMatrix(pose.joints[static_cast<std::size_t>(parent)]);
+            multiply(result.rotation, turn);
+            multiply(result.transform, turn);
+            multiply(result.transform, translation(skeleton, parent, pose));
+            parent = skeleton.bone(parent).parent;
+        }
+    }
+    if (placement)
+        multiply(result.transform, *placement);
+    return result;
+}
+
+void deform(Mesh& mesh, const Pose* pose, const Matrix4x4* placement, bool blend) {
+    if (!mesh.skeleton)
+        return;
+    const Skeleton& skeleton = *mesh.skeleton;
+    Pose rest;
+    if (!pose) {
+        skeleton.restPose(rest);
+        pose = &rest;
+    }
+    const int bindingCount = std::clamp(mesh.bindingCount, 0, kMaxBindings);
+    // Each bone's matrices are its own joint and offset followed by its parent's matrices; as
+    // parents come before their children, one pass over the skeleton gives every bone's
+    // matrices without walking the ancestors again for each binding.
+    std::array<BoneMatrices, kJointCount> bones;
+    const int boneCount = std::clamp(skeleton.boneCount(), 0, kJointCount);
+    for (int a = 0; a < boneCount; ++a) {
+        const int parent = skeleton.bone(a).parent;
+        if (parent >= 0 && parent >= a) {
+            // Not in file order: take the bounded walk instead.
+            bones[static_cast<std::size_t>(a)] = boneTransform(skeleton, a, *pose, nullptr);
+            continue;
+        }
+        BoneMatrices& m = bones[static_cast<std::size_t>(a)];
+        m.rotation = toMatrix(pose->joints[static_cast<std::size_t>(a)]);
+        m.transform = m.rotation;
+        multiply(m.transform, translation(skeleton, a, *pose));
+        if (parent >= 0) {
+            multiply(m.rotation, bones[static_cast<std::size_t>(parent)].rotation);
+            multiply(m.transform, bones[static_cast<std::size_t>(parent)].transform);
+        }
+    }
+    for (int i = 0; i < bindingCount; ++i) {
+        BoneBinding& b = mesh.bindings[static_cast<std::size_t>(i)];
+        if (validBone(skeleton, b.skeletonBone)) {
+            const BoneMatrices& m = bones[static_cast<std::size_t>(b.skeletonBone)];
+            b.transform = m.transform;
+            b.rotation = m.rotation;
+        } else {
+            identity(b.transform);
+            identity(b.rotation);
+        }
+        if (placement)
+            multiply(b.transform, *placement);
+    }
+
+    // Every per-vertex array must hold the counted vertices; a mesh built by hand that breaks
+    // this is not deformed rather than overrun.
+    const std::int32_t total = mesh.vertexCount();
+    const auto count = static_cast<std::size_t>(total);
+    if (total <= 0 || bindingCount == 0 || mesh.positions.size() < count ||
+        mesh.normals.size() < count || mesh.renderVertices.size() < count ||
+        mesh.vertexBinding.size() < count) {
+        return;
+    }
+    if (mesh.vertexBinding[0] < 0)
+        mesh.computeBindingMap();
+
+    const Vector3* positions = mesh.positions.data();
+    const Vector3* normals = mesh.normals.data();
+    RenderVertex* out = mesh.renderVertices.data();
+    const std::int32_t* map = mesh.vertexBinding.data();
+    for (std::size_t i = 0; i < count; ++i) {
+        std::int32_t index = map[i];
+        if (index < 0 || index >= bindingCount)
+            index = 0;
+        const BoneBinding& b = mesh.bindings[static_cast<std::size_t>(index)];
+        RenderVertex& v = out[i];
+        placePoint(b.transform, positions[i], v.x, v.y, v.z);
+        placePoint(b.rotation, normals[i], v.nx, v.ny, v.nz);
+    }
+
+    if (!blend || mesh.blends.size() < static_cast<std::size_t>(mesh.blendCount))
+        return;
+    const std::int32_t real = mesh.realVertexCount;
+    for (std::int32_t k = 0; k < mesh.blendCount; ++k) {
+        const BlendEntry& entry = mesh.blends[static_cast<std::size_t>(k)];
+        if (entry.vertex < 0 || entry.vertex >= real)
+            continue;
+        const RenderVertex& source = out[static_cast<std::size_t>(real + k)];
+        RenderVertex& target = out[static_cast<std::size_t>(entry.vertex)];
+        const float w = entry.weight;
+        const float keep = 1.0f - w;
+        target.x = w * source.x + keep * target.x;
+        target.y = w * source.y + keep * target.y;
+        target.z = w * source.z + keep * target.z;
+        float nx = w * source.nx + keep * target.nx;
+        float ny = w * source.ny + keep * target.ny;
+        float nz = w * source.nz + keep * target.nz;
+        float length = std::sqrt(nx * nx + ny * ny + nz * nz);
+        // Normals that cancel stay as mixed rather than being divided by nothing.
+        if (length <= 0.000001f)
+            length = 1.0f;
+        target.nx = nx / length;
+        target.ny = ny / length;
+        target.nz = nz / length;
+    }
+}
+
+void draw(Mesh& mesh, RenderDevice& device, const Pose* pose, const Matrix4x4* placement,
+          bool blend) {
+    if (!mesh.loaded)
+        return;
+    device.setMaterial(mesh.material);
+    deform(mesh, pose, placement, blend);
+    if (mesh.texture) {
+        if (mesh.texture->isLost())
+            mesh.texture->restore();
+        device.setTexture(mesh.texture.get());
+    }
+    const auto real = static_cast<std::size_t>(std::max(mesh.realVertexCount, 0));
+    const auto faces = static_cast<std::size_t>(std::max(mesh.faceCount, 0));
+    if (real == 0 || faces == 0)
+        return;  // nothing to draw
+    if (mesh.renderVertices.size() < real || mesh.faces.size() < faces)
+        return;
+    device.drawIndexedTriangles(std::span<const RenderVertex>(mesh.renderVertices.data(), real),
+                                std::span<const Face>(mesh.faces.data(), faces));
+}
+
+Matrix4x4 characterPlacement(int placementStep) {
+    Matrix4x4 m;
+    const float p = static_cast<float>(placementStep);
+    if (placementStep >= -1 && placementStep <= 1) {
+        translate(m, 0.0f, 0.0f, -2.0f * p);
+    } else if (placementStep > 1) {
+        translate(m, 0.0f, 0.0f, -0.75f * p);
+    } else {
+        rotate(m, 0.0f, 180.0f, 0.0f);
+        translate(m, 0.0f, 0.0f, -0.75f * p);
+    }
+    return m;
+}
+
+void drawCharacter(CharacterFigure& character, RenderDevice* device, bool blend) {
+    if (!device || character.hidden)
+        return;
+    const Matrix4x4 placement = characterPlacement(character.placementStep);
+    for (Mesh& mesh : character.parts)
+        draw(mesh, *device, &character.pose, &placement, blend);
+}
+
+}  // namespace kinemor
