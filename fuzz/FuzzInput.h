@@ -23,9 +23,10 @@ class InputFolder {
     InputFolder() {
         std::error_code ec;
         const std::filesystem::path memory = "/dev/shm";
-        const auto base = std::filesystem::is_directory(memory, ec) && ::access("/dev/shm", W_OK) == 0
-                              ? memory
-                              : std::filesystem::temp_directory_path();
+        const auto base =
+            std::filesystem::is_directory(memory, ec) && ::access("/dev/shm", W_OK) == 0
+                ? memory
+                : std::filesystem::temp_directory_path();
         path_ = base / ("kinemor-fuzz-" + std::to_string(::getpid()));
         std::filesystem::create_directories(path_, ec);
         if (ec)

@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Skeleton skeleton;
         if (skeleton.loadFile(body, path))
             continue;
-        KINEMOR_FUZZ_CHECK(skeleton.boneCount() >= 0 && skeleton.boneCount() <= Skeleton::kMaxBones);
+        KINEMOR_FUZZ_CHECK(skeleton.boneCount() >= 0 &&
+                           skeleton.boneCount() <= Skeleton::kMaxBones);
         for (int i = 0; i < skeleton.boneCount(); ++i) {
             const Bone& bone = skeleton.bone(i);
             KINEMOR_FUZZ_CHECK(bone.parent >= -1 && bone.parent < i);
