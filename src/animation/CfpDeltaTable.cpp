@@ -73,9 +73,9 @@ namespace {
 // does, every other probe is more than the tolerance away on the correct side and steers the
 // search towards it; if none does, the search fails. Only where two or more entries match (close
 // to zero, where entries crowd) does the order of probes decide. So d is first placed in one of
-// a few thousand equal buckets, whose precomputed window names every entry that could match a
+// 65,536 equal buckets, whose precomputed window names every entry that could match a
 // value inside it; the window is scanned, and only with two matches is the search run.
-constexpr int kBuckets = 8192;
+constexpr int kBuckets = 65536;
 constexpr double kRange = 0.1 + 0.00001;
 constexpr double kMargin = 0.000004;
 constexpr double kBucketWidth = 2 * kRange / kBuckets;
@@ -119,7 +119,8 @@ int findDelta(float d) {
     const Window w = windows()[static_cast<std::size_t>(b)];
     int found = -1;
     for (int i = w.first; i <= w.last; ++i) {
-        if (std::fabs(d - kTable[static_cast<std::size_t>(i)]) < CfpDeltaTable::kTolerance) {
+        const float t = kTable[static_cast<std::size_t>(i)];
+        if (std::fabs(d - t) < CfpDeltaTable::kTolerance) {
             if (found >= 0)
                 return findDeltaBySearch(d);
             found = i;

@@ -1,0 +1,186 @@
+#include "mesh/ObjCornerTable.h"
+
+#include <algorithm>
+#include <new>
+#include <stdexcept>
+
+namespace kinemor {
+
+namespace {
+
+std::size_t hashCorner(std::int32_t p, std::int32_t n, std::int32_t t) {
+    std::uint64_t h = static_cast<std::uint32_t>(p);
+    h = h * 0x9E3779B97F4A7C15ull + static_cast<std::uint32_t>(n);
+    h = h * 0x9E3779B97F4A7C15ull + static_cast<std::uint32_t>(t);
+    h ^= h >> 29;
+    h *= 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 32;
+    return static_cast<std::size_t>(h);
+}
+
+}  // namespace
+
+bool ObjCornerTable::setup(std::int32_t positionCount, std::int32_t normalCount,
+                           std::int32_t textureCount, std::int32_t maxCorners, bool singleGroup) {
+    if (positionCount < 0 || normalCount < 0 || textureCount < 0 || maxCorners < 0)
+        return false;
+    try {
+        corners_.clear();
+        capacity_ = static_cast<std::size_t>(maxCorners);
+        corners_.reserve(capacity_);
+        byPosition_.assign(static_cast<std::size_t>(positionCount), -1);
+        byNormal_.assign(static_cast<std::size_t>(normalCount), -1);
+        byTexture_.assign(static_cast<std::size_t>(textureCount), -1);
+        // The index grows with the corners; files without repeated positions need about one
+        // corner per position.
+        std::size_t size = 16;
+        while (size < 2 * std::min(capacity_, static_cast<std::size_t>(positionCount)))
+            size *= 2;
+        index_.assign(size, -1);
+        indexMask_ = size - 1;
+    } catch (const std::bad_alloc&) {
+        return false;
+    } catch (const std::length_error&) {
+        return false;
+    }
+    singleGroup_ = singleGroup;
+    currentGroup = -1;
+    perBone_.fill(0);
+    return true;
+}
+
+std::size_t ObjCornerTable::slotOf(std::int32_t p, std::int32_t n, std::int32_t t) const {
+    std::size_t slot = hashCorner(p, n, t) & indexMask_;
+    for (;;) {
+        const std::int32_t c = index_[slot];
+        if (c < 0)
+            return slot;
+        const Corner& corner = corners_[static_cast<std::size_t>(c)];
+        if (corner.position == p && corner.normal == n && corner.texture == t)
+            return slot;
+        slot = (slot + 1) & indexMask_;
+    }
+}
+
+std::int32_t ObjCornerTable::find(std::int32_t p, std::int32_t n, std::int32_t t) const {
+    if (p < 0 || static_cast<std::size_t>(p) >= byPosition_.size())
+        return -1;
+    // Most positions have one or two corners: their chain answers at once. A long chain is left
+    // to the index.
+    std::int32_t c = byPosition_[static_cast<std::size_t>(p)];
+    for (int step = 0; step < kChainSteps && c >= 0; ++step) {
+        const Corner& corner = corners_[static_cast<std::size_t>(c)];
+        if (corner.normal == n && corner.texture == t)
+            return c;
+        c = corner.nextPosition;
+    }
+    if (c < 0)
+        return -1;
+    return index_[slotOf(p, n, t)];
+}
+
+void ObjCornerTable::growIndex() {
+    const std::size_t size = index_.size() * 2;
+    index_.assign(size, -1);
+    indexMask_ = size - 1;
+    for (std::size_t c = 0; c < corners_.size(); ++c) {
+        const Corner& corner = corners_[c];
+        index_[slotOf(corner.position, corner.normal, corner.texture)] =
+            static_cast<std::int32_t>(c);
+    }
+}
+
+std::int32_t ObjCornerTable::findOrAdd(std::int32_t p, std::int32_t n, std::int32_t t) {
+    if (index_.empty() || p < 0 || static_cast<std::size_t>(p) >= byPosition_.size())
+        return -1;
+    if (const std::int32_t found = find(p, n, t); found >= 0) {
+        Corner& corner = corners_[static_cast<std::size_t>(found)];
+        if (corner.group == -1)
+            corner.group = currentGroup;
+        return found;
+    }
+    if (corners_.size() >= capacity_)
+        return -1;
+    if (2 * (corners_.size() + 1) > index_.size()) {
+        try {
+            growIndex();
+        } catch (const std::bad_alloc&) {
+            return -1;
+        }
+    }
+    const std::size_t slot = slotOf(p, n, t);
+    const auto c = static_cast<std::int32_t>(corners_.size());
+    Corner corner;
+    corner.position = p;
+    corner.normal = n;
+    corner.texture = t;
+    corner.group = currentGroup;
+    corner.nextPosition = byPosition_[static_cast<std::size_t>(p)];
+    byPosition_[static_cast<std::size_t>(p)] = c;
+    if (n >= 0 && static_cast<std::size_t>(n) < byNormal_.size()) {
+        corner.nextNormal = byNormal_[static_cast<std::size_t>(n)];
+        byNormal_[static_cast<std::size_t>(n)] = c;
+    }
+    if (t >= 0 && static_cast<std::size_t>(t) < byTexture_.size()) {
+        corner.nextTexture = byTexture_[static_cast<std::size_t>(t)];
+        byTexture_[static_cast<std::size_t>(t)] = c;
+    }
+    corners_.push_back(corner);
+    index_[slot] = c;
+    return c;
+}
+
+std::int32_t ObjCornerTable::lookup(std::int32_t p, std::int32_t n, std::int32_t t) const {
+    if (index_.empty())
+        return -1;
+    const std::int32_t c = find(p, n, t);
+    return c < 0 ? -1 : corners_[static_cast<std::size_t>(c)].output;
+}
+
+std::int32_t ObjCornerTable::assignOutputIndices() {
+    perBone_.fill(0);
+    for (Corner& corner : corners_) {
+        if (singleGroup_ || corner.group < 0 || corner.group >= kMaxBindings)
+            corner.group = 0;
+        ++perBone_[static_cast<std::size_t>(corner.group)];
+    }
+    // Each bone's run starts after the runs of the bones before it; within a run the corners
+    // keep the order in which they were added.
+    std::array<std::int32_t, kMaxBindings> next{};
+    std::int32_t start = 0;
+    for (int b = 0; b < kMaxBindings; ++b) {
+        next[static_cast<std::size_t>(b)] = start;
+        start += perBone_[static_cast<std::size_t>(b)];
+    }
+    for (Corner& corner : corners_)
+        corner.output = next[static_cast<std::size_t>(corner.group)]++;
+    return cornerCount();
+}
+
+int ObjCornerTable::bonesUsed() const {
+    int used = 0;
+    for (const std::int32_t count : perBone_)
+        used += count > 0 ? 1 : 0;
+    return used;
+}
+
+void ObjCornerTable::fillBindings(Mesh& mesh) const {
+    std::int32_t binding = 0;
+    std::int32_t first = 0;
+    for (int b = 0; b < kMaxBindings; ++b) {
+        const std::int32_t count = perBone_[static_cast<std::size_t>(b)];
+        if (count <= 0)
+            continue;
+        BoneBinding& out = mesh.bindings[static_cast<std::size_t>(binding)];
+        out.fileBone = binding;
+        out.firstVertex = first;
+        out.vertexCount = count;
+        out.firstBlend = -1;
+        out.blendCount = 0;
+        out.skeletonBone = b;
+        ++binding;
+        first += count;
+    }
+}
+
+}  // namespace kinemor

@@ -1,0 +1,423 @@
+#include "mesh/ObjImport.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "core/ByteSource.h"
+#include "core/LineTokenizer.h"
+#include "core/Matrix4x4.h"
+#include "core/Numbers.h"
+#include "mesh/Mesh.h"
+#include "mesh/ObjCornerTable.h"
+#include "mesh/ObjLineReader.h"
+#include "mesh/SkinDeformer.h"
+#include "skeleton/Skeleton.h"
+
+namespace kinemor {
+
+namespace {
+
+constexpr Message kFailedToOpen = "Failed to open file";
+constexpr Message kNoData = "No data in OBJ file";
+constexpr Message kNoNormals = "OBJ must include normal data";
+constexpr Message kDataError = "OBJ file data error";
+constexpr Message kOutOfMemory = "Out of memory";
+
+std::size_t fileNameStart(const std::string& text) {
+    const std::size_t slash = text.find_last_of("/\\");
+    return slash == std::string::npos ? 0 : slash + 1;
+}
+
+enum class Keyword { kVertex, kTexture, kNormal, kFace, kGroup, kOther };
+
+char lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+Keyword keywordOf(const char* token) {
+    const char a = lower(token[0]);
+    if (a == 'v') {
+        if (token[1] == '\0')
+            return Keyword::kVertex;
+        const char b = lower(token[1]);
+        if (token[2] == '\0' && b == 't')
+            return Keyword::kTexture;
+        if (token[2] == '\0' && b == 'n')
+            return Keyword::kNormal;
+        return Keyword::kOther;
+    }
+    if (token[1] == '\0' && a == 'f')
+        return Keyword::kFace;
+    if (token[1] == '\0' && a == 'g')
+        return Keyword::kGroup;
+    return Keyword::kOther;
+}
+
+// Lines of each kind met so far in a pass; negative corner numbers count back from these.
+struct LineCounts {
+    std::int32_t positions = 0;
+    std::int32_t textures = 0;
+    std::int32_t normals = 0;
+};
+
+// An OBJ number (1-based, or negative counting back from the lines met so far) as a 0-based
+// index; false when it names no line of the file.
+bool resolveIndex(int number, std::int32_t metSoFar, std::int32_t total, std::int32_t& index) {
+    std::int64_t i = 0;
+    if (number < 0)
+        i = static_cast<std::int64_t>(metSoFar) + number;
+    else
+        i = static_cast<std::int64_t>(number) - 1;
+    if (i < 0 || i >= total)
+        return false;
+    index = static_cast<std::int32_t>(i);
+    return true;
+}
+
+// One face corner: the parts between '/' (empty parts do not count); position from the first,
+// texture from the second when there are three, normal from the last.
+struct CornerNumbers {
+    int position = 0;
+    int texture = 0;
+    bool hasTexture = false;
+    int normal = 0;
+};
+
+bool parseCorner(const char* token, CornerNumbers& out) {
+    const char* parts[3] = {nullptr, nullptr, nullptr};
+    const char* last = nullptr;
+    int count = 0;
+    bool inPart = false;
+    for (const char* c = token; *c != '\0'; ++c) {
+        if (*c == '/') {
+            inPart = false;
+        } else if (!inPart) {
+            inPart = true;
+            if (count < 3)
+                parts[count] = c;
+            last = c;
+            ++count;
+        }
+    }
+    if (count == 0)
+        return false;
+    // A number stops at the '/' that ends its part.
+    out.position = objInt(parts[0]);
+    out.hasTexture = count == 3;
+    out.texture = out.hasTexture ? objInt(parts[1]) : 0;
+    out.normal = objInt(last);
+    return true;
+}
+
+class ObjImporter {
+  public:
+    ObjImporter(Mesh& mesh, const Skeleton& skeleton, const std::vector<unsigned char>& text,
+                bool singleGroup)
+        : mesh_(mesh), skeleton_(skeleton), text_(text), singleGroup_(singleGroup) {}
+
+    Message run(std::FILE* companion, const std::filesystem::path& path);
+
+  private:
+    Message pass(int number);
+    Message face(const ObjLineReader& line, int pass, const LineCounts& met);
+    Message afterFirstPass();
+    Message afterSecondPass(const std::filesystem::path& path);
+    Message readCompanion(std::FILE* companion);
+    void planarTextureCoordinates();
+
+    Mesh& mesh_;
+    const Skeleton& skeleton_;
+    const std::vector<unsigned char>& text_;
+    bool singleGroup_;
+    ObjCornerTable table_;
+    LineCounts totals_;
+    std::int64_t triangles_ = 0;
+    std::int64_t cornerTokens_ = 0;
+    std::int32_t facesMade_ = 0;
+};
+
+Message ObjImporter::run(std::FILE* companion, const std::filesystem::path& path) {
+    if (const Message m = pass(1))
+        return m;
+    if (const Message m = afterFirstPass())
+        return m;
+    if (const Message m = pass(2))
+        return m;
+    if (const Message m = afterSecondPass(path))
+        return m;
+    if (const Message m = pass(3))
+        return m;
+
+    deform(mesh_, nullptr, nullptr, true);
+    const std::int32_t bindingCount = std::clamp(mesh_.bindingCount, 0, kMaxBindings);
+    for (std::int32_t i = 0; i < bindingCount; ++i) {
+        identity(mesh_.bindings[static_cast<std::size_t>(i)].transform);
+        identity(mesh_.bindings[static_cast<std::size_t>(i)].rotation);
+    }
+    if (companion) {
+        if (const Message m = readCompanion(companion))
+            return m;
+    }
+    if (totals_.textures == 0)
+        planarTextureCoordinates();
+
+    // The companion's matrices take each vertex from the exported pose back into its bone.
+    for (std::int32_t i = 0; i < mesh_.realVertexCount; ++i) {
+        const auto v = static_cast<std::size_t>(i);
+        const std::int32_t b = std::clamp(mesh_.vertexBinding[v], 0, bindingCount - 1);
+        const BoneBinding& binding = mesh_.bindings[static_cast<std::size_t>(b)];
+        mesh_.positions[v] = transformPoint(binding.transform, mesh_.positions[v]);
+        mesh_.normals[v] = transformPoint(binding.rotation, mesh_.normals[v]);
+    }
+    return std::nullopt;
+}
+
+Message ObjImporter::pass(int number) {
+    ObjLineReader line(std::span<const unsigned char>(text_.data(), text_.size()));
+    LineCounts met;
+    table_.currentGroup = -1;
+    facesMade_ = 0;
+    for (;;) {
+        if (line.next() < 0) {
+            if (number == 1)
+                totals_ = met;
+            return std::nullopt;
+        }
+        switch (keywordOf(line.keyword())) {
+            case Keyword::kVertex:
+                if (number == 3) {
+                    if (line.split() != 4)
+                        return kDataError;
+                    const Vector3 p{objFloat(line.token(1)), objFloat(line.token(2)),
+                                    objFloat(line.token(3))};
+                    table_.forEachWithPosition(met.positions, [&](std::int32_t out) {
+                        mesh_.positions[static_cast<std::size_t>(out)] = p;
+                    });
+                }
+                ++met.positions;
+                break;
+            case Keyword::kTexture:
+                if (number == 3) {
+                    if (line.split() < 3)
+                        return kDataError;
+                    const float u = objFloat(line.token(1));
+                    const float v = objFloat(line.token(2));
+                    table_.forEachWithTexture(met.textures, [&](std::int32_t out) {
+                        RenderVertex& r = mesh_.renderVertices[static_cast<std::size_t>(out)];
+                        r.tu = u;
+                        r.tv = v;
+                    });
+                }
+                ++met.textures;
+                break;
+            case Keyword::kNormal:
+                if (number == 3) {
+                    if (line.split() != 4)
+                        return kDataError;
+                    const Vector3 n{objFloat(line.token(1)), objFloat(line.token(2)),
+                                    objFloat(line.token(3))};
+                    table_.forEachWithNormal(met.normals, [&](std::int32_t out) {
+                        mesh_.normals[static_cast<std::size_t>(out)] = n;
+                    });
+                }
+                ++met.normals;
+                break;
+            case Keyword::kFace: {
+                const int count = line.split();
+                if (count < 4)
+                    return kDataError;
+                if (number == 1) {
+                    triangles_ += count - 3;
+                    cornerTokens_ += count - 1;
+                } else if (const Message m = face(line, number, met)) {
+                    return m;
+                }
+                break;
+            }
+            case Keyword::kGroup:
+                if (line.split() >= 2)
+                    table_.currentGroup = skeleton_.findBone(line.token(1));
+                break;
+            case Keyword::kOther:
+                break;
+        }
+    }
+}
+
+Message ObjImporter::face(const ObjLineReader& line, int pass, const LineCounts& met) {
+    const int count = line.tokenCount();
+    std::int32_t first = -1;
+    std::int32_t previous = -1;
+    for (int k = 1; k < count; ++k) {
+        CornerNumbers numbers;
+        std::int32_t p = 0;
+        std::int32_t n = 0;
+        std::int32_t t = -1;
+        if (!parseCorner(line.token(k), numbers) ||
+            !resolveIndex(numbers.position, met.positions, totals_.positions, p) ||
+            !resolveIndex(numbers.normal, met.normals, totals_.normals, n) ||
+            (numbers.hasTexture &&
+             !resolveIndex(numbers.texture, met.textures, totals_.textures, t))) {
+            return kDataError;
+        }
+        if (pass == 2) {
+            if (table_.findOrAdd(p, n, t) < 0)
+                return kDataError;
+            continue;
+        }
+        const std::int32_t out = table_.lookup(p, n, t);
+        if (out < 0 || out > kMaxRealVertices)
+            return kDataError;
+        if (k == 1) {
+            first = out;
+        } else if (k == 2) {
+            previous = out;
+        } else {
+            if (facesMade_ < mesh_.faceCount) {
+                mesh_.faces[static_cast<std::size_t>(facesMade_++)].index = {
+                    static_cast<std::uint16_t>(first), static_cast<std::uint16_t>(previous),
+                    static_cast<std::uint16_t>(out)};
+            }
+            previous = out;
+        }
+    }
+    return std::nullopt;
+}
+
+Message ObjImporter::afterFirstPass() {
+    if (totals_.positions == 0 || triangles_ == 0)
+        return kNoData;
+    if (totals_.normals == 0)
+        return kNoNormals;
+    if (triangles_ > INT32_MAX || cornerTokens_ > INT32_MAX)
+        return kDataError;
+    // A corner needs a token of its own, so the corner tokens bound what the table must hold.
+    const auto maxCorners =
+        static_cast<std::int32_t>(std::min<std::int64_t>(3 * triangles_, cornerTokens_));
+    if (!table_.setup(totals_.positions, totals_.normals, totals_.textures, maxCorners,
+                      singleGroup_) ||
+        !mesh_.reserveFaces(static_cast<std::int32_t>(triangles_))) {
+        return kOutOfMemory;
+    }
+    return std::nullopt;
+}
+
+Message ObjImporter::afterSecondPass(const std::filesystem::path& path) {
+    const std::int32_t vertices = table_.assignOutputIndices();
+    // Faces index vertices with 16 bits.
+    if (vertices > kMaxRealVertices)
+        return kDataError;
+    if (!mesh_.reserveRealVertices(vertices) || !mesh_.reserveBlends(0))
+        return kOutOfMemory;
+    mesh_.bindingCount = table_.bonesUsed();
+    table_.fillBindings(mesh_);
+    mesh_.skinName = objMeshName(path);
+    mesh_.textureName = mesh_.skinName;
+    // Corners without a texture line keep zero coordinates rather than an earlier mesh's.
+    std::fill(mesh_.renderVertices.begin(), mesh_.renderVertices.end(), RenderVertex{});
+    std::fill(mesh_.vertexBinding.begin(), mesh_.vertexBinding.end(), -1);
+    return std::nullopt;
+}
+
+Message ObjImporter::readCompanion(std::FILE* companion) {
+    FileByteSource source(companion);
+    LineTokenizer tokens;
+    const std::int32_t bindingCount = std::clamp(mesh_.bindingCount, 0, kMaxBindings);
+    for (;;) {
+        const int count = tokens.nextLine(source);
+        if (count < 0)
+            return std::nullopt;
+        if (count != 1)
+            return kDataError;
+        const int bone = skeleton_.findBone(tokens.token(0));
+        Matrix4x4 transform;
+        Matrix4x4 rotation;
+        if (!read(transform, tokens, source) || !read(rotation, tokens, source))
+            return kDataError;
+        for (std::int32_t i = 0; i < bindingCount; ++i) {
+            BoneBinding& binding = mesh_.bindings[static_cast<std::size_t>(i)];
+            if (binding.skeletonBone == bone) {
+                binding.transform = transform;
+                binding.rotation = rotation;
+                break;
+            }
+        }
+    }
+}
+
+void ObjImporter::planarTextureCoordinates() {
+    float minX = 1000.0f;
+    float minY = 1000.0f;
+    float maxX = -1000.0f;
+    float maxY = -1000.0f;
+    for (std::int32_t i = 0; i < mesh_.realVertexCount; ++i) {
+        const Vector3& p = mesh_.positions[static_cast<std::size_t>(i)];
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    float rangeX = maxX - minX;
+    float rangeY = maxY - minY;
+    if (rangeX < 0.000001f)
+        rangeX = 1.0f;
+    if (rangeY < 0.000001f)
+        rangeY = 1.0f;
+    for (std::int32_t i = 0; i < mesh_.realVertexCount; ++i) {
+        const auto v = static_cast<std::size_t>(i);
+        mesh_.renderVertices[v].tu = (mesh_.positions[v].x - minX) / rangeX;
+        mesh_.renderVertices[v].tv = (mesh_.positions[v].y - minY) / rangeY;
+    }
+}
+
+// The whole file, read once: the three passes then cost no further reads. The buffer is the
+// file's own size.
+bool readWholeFile(const std::filesystem::path& path, std::vector<unsigned char>& bytes) {
+    FilePtr file = openFile(path, "rb");
+    if (!file)
+        return false;
+    bytes.clear();
+    unsigned char chunk[65536];
+    for (;;) {
+        const std::size_t n = std::fread(chunk, 1, sizeof chunk, file.get());
+        bytes.insert(bytes.end(), chunk, chunk + n);
+        if (n < sizeof chunk)
+            return std::ferror(file.get()) == 0;
+    }
+}
+
+}  // namespace
+
+std::filesystem::path companionPath(const std::filesystem::path& objPath) {
+    std::string text = objPath.string();
+    const std::size_t dot = text.find_last_of('.');
+    if (dot != std::string::npos && dot >= fileNameStart(text))
+        text.erase(dot);
+    return std::filesystem::path(text + ".rev");
+}
+
+std::string objMeshName(const std::filesystem::path& objPath) {
+    const std::string text = objPath.string();
+    const std::string name = text.substr(fileNameStart(text));
+    return name.substr(0, name.find('.'));
+}
+
+Message importObj(Mesh& mesh, const std::filesystem::path& path, const Skeleton& skeleton) {
+    mesh.texture.reset();
+    mesh.skeleton = &skeleton;
+    mesh.loaded = false;
+
+    std::vector<unsigned char> text;
+    if (!readWholeFile(path, text))
+        return kFailedToOpen;
+    const FilePtr companion = openFile(companionPath(path), "r");
+
+    ObjImporter importer(mesh, skeleton, text, companion == nullptr);
+    const Message message = importer.run(companion.get(), path);
+    mesh.loaded = !message;
+    return message;
+}
+
+}  // namespace kinemor

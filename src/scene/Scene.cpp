@@ -1,0 +1,418 @@
+#include "scene/Scene.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "mesh/SkinDeformer.h"
+#include "mesh/Textures.h"
+#include "scene/AdjustJoint.h"
+
+namespace kinemor {
+
+namespace {
+
+struct SpeedRow {
+    std::int32_t stepPerFrame;
+    std::int32_t framesToSkip;
+};
+constexpr std::array<SpeedRow, 6> kSpeeds{{{1, 0}, {4, 0}, {2, 0}, {1, 1}, {1, 3}, {1, 10000}}};
+
+// Settings whose colours the World values 0..17 hold, three components each.
+constexpr std::array<int, 6> kColourSettings{0, 1, 3, 4, 5, 6};
+
+std::uint32_t withByte(std::uint32_t colour, int byte, int value) {
+    const int shift = 8 * byte;
+    return (colour & ~(0xFFu << shift)) | (static_cast<std::uint32_t>(value) << shift);
+}
+
+}  // namespace
+
+Scene::Scene() {
+    characters[0].hidden = false;
+    characters[0].characterType = kAdultFemale;
+    characters[1].hidden = true;
+    characters[1].characterType = kAdultMale;
+    for (int i = 0; i < kViewSettingCount; ++i)
+        changes[static_cast<std::size_t>(i)] = true;
+}
+
+Message Scene::LoadSkeletons(const std::filesystem::path& folder) {
+    dataFolder = folder;
+    meshCatalog.setDataFolder(folder);
+    for (auto& c : characters)
+        c.skeletonIndex = 0;
+    for (int b = 0; b < 2; ++b) {
+        if (auto message = skeletons[static_cast<std::size_t>(b)].load(b, folder))
+            return message;
+    }
+    poseLibrary.resetToDefaults(skeletons[0], skeletons[1]);
+    return std::nullopt;
+}
+
+bool Scene::LightsCameraChanged(int code) {
+    raise(kRefresh);
+    auto& settings = lights.settings;
+    const int selected = std::clamp(lights.selectedSetting, 0, kViewSettingCount - 1);
+    switch (code) {
+        case kLightsViewpoint: {
+            if (lights.viewpoint < 1 || lights.viewpoint >= kViewpointCount)
+                return false;
+            const auto& preset = kViewpointPresets[static_cast<std::size_t>(lights.viewpoint)];
+            auto& camera = settings[kCameraSetting];
+            camera.direction = preset.direction;
+            camera.elevation = preset.elevation;
+            camera.zoom = kPresetZoom;
+            camera.offset = kPresetOffset;
+            raise(kCameraSetting);
+            if (lights.selectedSetting == kCameraSetting)
+                lights.working = camera;
+            return lights.selectedSetting == kCameraSetting;
+        }
+        case kLightsSelectItem:
+            lights.working = settings[static_cast<std::size_t>(selected)];
+            return true;
+        case kLightsSliders:
+            settings[static_cast<std::size_t>(selected)] = lights.working;
+            if (selected == kCameraSetting)
+                lights.viewpoint = 0;
+            raise(selected);
+            return selected == kCameraSetting;
+        case kLightsColour:
+            settings[static_cast<std::size_t>(selected)] = lights.working;
+            if (selected == kBackgroundSetting)
+                current().backgroundColour = lights.working.colour;
+            raise(selected);
+            return true;
+        case kLightsKeyTimes:
+            raise(kKeyTimesChanged);
+            return false;
+        case kLightsReset:
+            for (int i = 0; i < kViewSettingCount; ++i)
+                raise(i);
+            settings = defaultViewSettings();
+            lights.working = settings[static_cast<std::size_t>(selected)];
+            return true;
+        default:
+            return false;
+    }
+}
+
+void Scene::currentCharacterChanged(bool& refill) {
+    lights.settings[kBackgroundSetting].colour = current().backgroundColour;
+    if (lights.selectedSetting == kBackgroundSetting)
+        lights.working.colour = current().backgroundColour;
+    refill = characters[0].characterType != characters[1].characterType;
+    // The keyframe times listed belong to the figure that was controlled before.
+    raise(kKeyTimesChanged);
+}
+
+void Scene::applyArrangement(int value) {
+    characters[0].hidden = false;
+    characters[1].hidden = false;
+    characters[0].placementStep = 0;
+    characters[1].placementStep = 0;
+    arrangement = value;
+    switch (value) {
+        case kTwoOffset:
+            characters[0].placementStep = 1;
+            characters[1].placementStep = -1;
+            break;
+        case kSim1Only:
+            characters[1].hidden = true;
+            currentCharacter = 0;
+            break;
+        case kSim2Only:
+            characters[0].hidden = true;
+            currentCharacter = 1;
+            break;
+        case kTwoFacing:
+            characters[0].placementStep = 2;
+            characters[1].placementStep = -2;
+            break;
+        default:
+            break;
+    }
+}
+
+bool Scene::ApplyCharacterChange(int code, int value, std::string_view name, bool& refill) {
+    raise(kRefresh);
+    refill = false;
+    Character& c = current();
+    switch (code) {
+        case 0: {
+            const int before = currentCharacter;
+            applyArrangement(value);
+            if (currentCharacter != before)
+                currentCharacterChanged(refill);
+            return true;
+        }
+        case 1: {
+            if (arrangement == kSim1Only || arrangement == kSim2Only)
+                return false;
+            if (value != 0 && value != 1)
+                return false;
+            const bool changed = value != currentCharacter;
+            currentCharacter = value;
+            if (changed)
+                currentCharacterChanged(refill);
+            return changed;
+        }
+        case 2:
+            return changeCharacterType(value, refill);
+        case 3:
+        case 4:
+        case 5:
+        case 6:
+            return applyPartFile(code, name, refill);
+        case 7:
+            ResetJointSliders();
+            c.selectedJoint = value;
+            return true;
+        case 8:
+            ResetJointSliders();
+            sliderResolution = value;
+            return true;
+        case 9:
+        case 10:
+        case 11:
+            AdjustJoint(c, code - 9, value, sliderResolution, animationTime, oldSliderOrder);
+            return false;
+        case 12:
+            backdropPath = std::string(name);
+            raise(kBackdropChanged);
+            return true;
+        case 13:
+            raise(kBackdropResult);
+            lights.backdropLoaded = value == 1;
+            lights.settings[kBackgroundSetting].flag = lights.backdropLoaded;
+            if (lights.selectedSetting == kBackgroundSetting)
+                lights.working.flag = lights.backdropLoaded;
+            return false;
+        case 14:
+            for (auto& figure : characters)
+                releaseTextures(figure);
+            return false;
+        case 15:
+            capturePath = std::string(name);
+            raise(value == 1 ? kCaptureHalf : kCaptureFull);
+            return false;
+        case 16:
+            animationTime = value;
+            ResetJointSliders();
+            return false;
+        case 17:
+        case 18:
+        case 19:
+            c.editSpread[static_cast<std::size_t>(code - 17)] = value;
+            ResetJointSliders();
+            return false;
+        case 20:
+            ResetJointSliders();
+            return true;
+        case 21:
+            meshCatalog.filter().filterOn = value != 0;
+            refill = true;
+            return true;
+        case 22:
+            meshCatalog.filter().bodyShape = value;
+            refill = true;
+            return true;
+        case 23:
+            meshCatalog.filter().skinTone = value;
+            refill = true;
+            return true;
+        case 24:
+            meshCatalog.clear();
+            refill = true;
+            return true;
+        default:
+            return false;
+    }
+}
+
+void Scene::ResetJointSliders() {
+    AdjustJoint(current());
+}
+
+void Scene::SetSpeed(int choice) {
+    speedChoice = choice;
+    if (choice >= 0 && choice < static_cast<int>(kSpeeds.size())) {
+        stepPerFrame = kSpeeds[static_cast<std::size_t>(choice)].stepPerFrame;
+        framesToSkip = kSpeeds[static_cast<std::size_t>(choice)].framesToSkip;
+    } else {
+        stepPerFrame = 1;
+        framesToSkip = 0;
+    }
+    raise(kRefresh);
+}
+
+bool Scene::TakeChangeFlag(int index) {
+    if (index < 0 || index >= kSceneChangeCount)
+        return false;
+    const bool raised = changes[static_cast<std::size_t>(index)];
+    changes[static_cast<std::size_t>(index)] = false;
+    return raised;
+}
+
+bool Scene::changeRaised(int index) const {
+    return index >= 0 && index < kSceneChangeCount && changes[static_cast<std::size_t>(index)];
+}
+
+void Scene::SetMessage(std::optional<std::string_view> text) {
+    exchangeText = text ? std::string(*text) : std::string();
+    raise(kMessageChanged);
+}
+
+std::uint32_t Scene::BackgroundColour() const {
+    float x = current().animation.blendWeight();
+    // A weight outside 0..1 (or not a number) must not push a channel out of its byte.
+    if (!(x >= 0.0f))
+        x = 0.0f;
+    if (x > 1.0f)
+        x = 1.0f;
+    const std::uint32_t selected = lights.settings[kSelectedFrameSetting].colour;
+    const std::uint32_t background = lights.settings[kBackgroundSetting].colour;
+    std::uint32_t result = 0;
+    for (int byte = 0; byte < 3; ++byte) {
+        const float s = static_cast<float>((selected >> (8 * byte)) & 0xFFu);
+        const float b = static_cast<float>((background >> (8 * byte)) & 0xFFu);
+        const int value = std::clamp(static_cast<int>(x * s + (1.0f - x) * b), 0, 255);
+        // Model colours keep red in the low byte, the device wants it in bits 16..23.
+        result |= static_cast<std::uint32_t>(value) << (8 * (2 - byte));
+    }
+    return result;
+}
+
+void Scene::UpdateAndDraw(RenderDevice* drawDevice) {
+    const int step = stepPerFrame;
+    Character& sim1 = characters[0];
+    Character& sim2 = characters[1];
+    const int tree = sequencer.running() ? sequencer.selected() : -1;
+    if (tree >= 0) {
+        if (tree == 0) {
+            if (!sim1.hidden)
+                sequencer.Advance(&sim1.pose, nullptr, step);
+            if (!sim2.hidden)
+                sim2.animation.evaluate(sim2.pose, nullptr, step);
+        } else if (tree == 1) {
+            if (!sim1.hidden)
+                sim1.animation.evaluate(sim1.pose, nullptr, step);
+            if (!sim2.hidden)
+                sequencer.Advance(&sim2.pose, nullptr, step);
+        } else if (tree == 2) {
+            sequencer.Advance(&sim1.pose, &sim2.pose, step);
+        }
+    } else {
+        if (!sim1.hidden)
+            sim1.animation.evaluate(sim1.pose, nullptr, step);
+        if (!sim2.hidden)
+            sim2.animation.evaluate(sim2.pose, sim1.hidden ? nullptr : &sim1.animation, step);
+    }
+    drawCharacter(sim1, drawDevice, showBlend);
+    drawCharacter(sim2, drawDevice, showBlend);
+}
+
+KeyframeAnimation& Scene::CharacterAnimation(bool first) {
+    return characters[first ? 0 : 1].animation;
+}
+
+int Scene::AnimationLength(bool first) const {
+    const auto& animation = characters[first ? 0 : 1].animation;
+    return animation.mode() == AnimationMode::Static ? -1 : animation.totalFrames();
+}
+
+int Scene::GetWorldValue(int n) const {
+    if (n < 0 || n >= kWorldValueCount)
+        return -1;
+    if (n < 18) {
+        const auto& s = lights.settings[static_cast<std::size_t>(kColourSettings[n / 3])];
+        return static_cast<int>((s.colour >> (8 * (n % 3))) & 0xFFu);
+    }
+    const auto& s = lights.settings[static_cast<std::size_t>((n - 18) / 5)];
+    switch ((n - 18) % 5) {
+        case 0:
+            return s.direction;
+        case 1:
+            return s.elevation;
+        case 2:
+            return s.zoom;
+        case 3:
+            return s.offset;
+        default:
+            return s.flag ? 1 : 0;
+    }
+}
+
+bool Scene::SetWorldValue(int n, int value) {
+    if (n < 0 || n >= kWorldValueCount)
+        return false;
+    if (n < 18) {
+        // Only a byte fits a colour component; anything else keeps the colour as it was.
+        if (value < 0 || value > 255)
+            return true;
+        const int b = kColourSettings[n / 3];
+        auto& s = lights.settings[static_cast<std::size_t>(b)];
+        s.colour = withByte(s.colour, n % 3, value);
+        if (b == kBackgroundSetting) {
+            lights.working.colour = s.colour;
+            // The figures carry the background too: without this the first switch of the
+            // controlled figure would bring back white, and closing would save it.
+            for (auto& c : characters)
+                c.backgroundColour = s.colour;
+        }
+        return true;
+    }
+    const int b = (n - 18) / 5;
+    const int k = (n - 18) % 5;
+    // Camera and light directions run to 360; every other value above 200 means "not set".
+    const int limit = (k == 0 && b >= kCameraSetting && b <= kLight3Setting) ? 360 : 200;
+    if (value > limit)
+        return true;
+    auto& s = lights.settings[static_cast<std::size_t>(b)];
+    switch (k) {
+        case 0:
+            s.direction = value;
+            break;
+        case 1:
+            s.elevation = value;
+            break;
+        case 2:
+            s.zoom = value;
+            break;
+        case 3:
+            s.offset = value;
+            break;
+        default:
+            s.flag = value == 1 && b >= 1;
+            break;
+    }
+    if (b == kBackgroundSetting) {
+        lights.working.direction = s.direction;
+        lights.working.elevation = s.elevation;
+        lights.working.zoom = s.zoom;
+        lights.working.offset = s.offset;
+    }
+    return true;
+}
+
+}  // namespace kinemor
+
+namespace kinemor {
+
+KeyframeAnimation& Scene::Host::characterAnimation(int figure) {
+    return scene_.characters[figure == 1 ? 1 : 0].animation;
+}
+
+Pose& Scene::Host::figurePose(int figure) {
+    return scene_.characters[figure == 1 ? 1 : 0].pose;
+}
+
+const Skeleton& Scene::Host::figureSkeleton(int figure) const {
+    return scene_.skeletonOf(scene_.characters[figure == 1 ? 1 : 0]);
+}
+
+bool Scene::Host::figureShown(int figure) const {
+    return !scene_.characters[figure == 1 ? 1 : 0].hidden;
+}
+
+}  // namespace kinemor

@@ -1,0 +1,203 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/Message.h"
+#include "gamedata/AnimationCatalog.h"
+#include "gamedata/MeshCatalog.h"
+#include "scene/Character.h"
+#include "scene/LightsCameraState.h"
+#include "sequencer/Sequencer.h"
+#include "sequencer/SequencerHost.h"
+#include "skeleton/PoseLibrary.h"
+#include "skeleton/Skeleton.h"
+
+namespace kinemor {
+
+class RenderDevice;
+class Prompts;
+
+// How the two figures are shown ("Characters visible + control").
+enum Arrangement : int {
+    kTwoNoOffset = 0,
+    kTwoOffset = 1,
+    kSim1Only = 2,
+    kSim2Only = 3,
+    kTwoFacing = 4,
+};
+
+// Speed menu choices in menu order.
+enum SpeedChoice : int {
+    kSpeedNormal = 0,
+    kSpeedTimes4 = 1,
+    kSpeedTimes2 = 2,
+    kSpeedHalf = 3,
+    kSpeedQuarter = 4,
+    kSpeedSingleStep = 5,
+};
+
+// Change flags: raised by the scene, read and cleared by one poll of the panel or the view.
+enum SceneChange : int {
+    // 0..6: view setting i changed.
+    kBackdropChanged = 7,
+    kBackdropResult = 8,
+    kLoadError = 9,
+    kRefresh = 10,
+    kCaptureFull = 11,
+    kCaptureHalf = 12,
+    kMessageChanged = 13,
+    kKeyTimesChanged = 14,
+    kSceneChangeCount = 15,
+};
+
+// Puts a mesh or texture file into a slot of a character: the mesh is read against the
+// skeleton, the texture made through the device (null while there is none).
+using SlotLoader =
+    std::function<Message(Character& character, const std::filesystem::path& path,
+                          const Skeleton& skeleton, int slot, bool isMesh, RenderDevice* device)>;
+
+// Everything shown and edited: the two figures, the skeletons, the pose library, the catalogs,
+// lights, camera, background and play speed, and the flags through which the panel and the view
+// learn what changed. The scene never calls back into the user interface.
+class Scene {
+  public:
+    // Codes of LightsCameraChanged.
+    static constexpr int kLightsRotation = 0;
+    static constexpr int kLightsViewpoint = 1;
+    static constexpr int kLightsSelectItem = 2;
+    static constexpr int kLightsSliders = 3;
+    static constexpr int kLightsColour = 4;
+    static constexpr int kLightsKeyTimes = 5;
+    static constexpr int kLightsReset = 6;
+    // Number of values GetWorldValue / SetWorldValue expose.
+    static constexpr int kWorldValueCount = 53;
+
+    Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    // Loads the adult then the child skeleton from folder/GameData; the first failure's message.
+    // When both loaded, the pose library gets its default content.
+    Message LoadSkeletons(const std::filesystem::path& folder);
+
+    bool LightsCameraChanged(int code);
+    // refill asks the panel to refill its part lists; the result to refresh the Character page.
+    bool ApplyCharacterChange(int code, int value, std::string_view name, bool& refill);
+    bool ApplyCharacterChange(int code, int value = 0, std::string_view name = {}) {
+        bool refill = false;
+        return ApplyCharacterChange(code, value, name, refill);
+    }
+    void ResetJointSliders();
+    void SetSpeed(int choice);
+    bool TakeChangeFlag(int index);
+    // Peeks at a flag without clearing it.
+    bool changeRaised(int index) const;
+    void SetMessage(std::optional<std::string_view> text);
+    // Device colour 0x00RRGGBB of the frame's background.
+    std::uint32_t BackgroundColour() const;
+    void UpdateAndDraw(RenderDevice* device);
+    KeyframeAnimation& CharacterAnimation(bool first);
+    // Total frames of a figure's animation, -1 for a static pose.
+    int AnimationLength(bool first) const;
+    int GetWorldValue(int n) const;
+    bool SetWorldValue(int n, int value);
+
+    // --- appearance ---------------------------------------------------------------------
+    void LoadAppearance();
+    void LoadRememberedPart(int figure, int slot);
+    void ChooseHand(int figure, int side);
+
+    // --- state files --------------------------------------------------------------------
+    void WriteStateFile(const std::filesystem::path& path);
+    void ReadStateFile(const std::filesystem::path& path, Prompts& prompts);
+
+    // The scene as the sequencer's host.
+    SequencerHost& sequencerHost() { return host_; }
+
+    // --- fields -------------------------------------------------------------------------
+    Character& current() { return characters[static_cast<std::size_t>(currentCharacter)]; }
+    const Character& current() const {
+        return characters[static_cast<std::size_t>(currentCharacter)];
+    }
+    const Skeleton& skeletonOf(const Character& c) const {
+        return skeletons[c.skeletonIndex == 1 ? 1 : 0];
+    }
+
+    LightsCameraState lights;
+    std::filesystem::path dataFolder;
+    // Text handed from the scene to the view or the panel: a message line, or the name or path
+    // of an item that failed to load.
+    std::string exchangeText;
+    // Picture the view loads as backdrop, and the file a capture writes; kept apart from
+    // exchangeText so that a later message or load error cannot redirect a capture.
+    std::string backdropPath;
+    std::string capturePath;
+    std::int32_t currentCharacter = 0;
+    std::int32_t arrangement = kSim1Only;
+    std::int32_t sliderResolution = 1;
+    std::int32_t animationTime = 0;
+    std::int32_t stepPerFrame = 1;
+    std::int32_t framesToSkip = 0;
+    std::int32_t speedChoice = kSpeedNormal;
+    AnimationCatalog animationCatalog;
+    MeshCatalog meshCatalog{&animationCatalog};
+    std::array<bool, kSceneChangeCount> changes{};
+    bool appearancePending = true;
+    // The view's device, handed over whenever it creates its device objects; not owned.
+    RenderDevice* device = nullptr;
+    Sequencer sequencer;
+    // Pixel depth of textures, from the settings file.
+    int textureMode = 0;
+    bool showBlend = true;
+    bool oldSliderOrder = false;
+    std::array<Skeleton, 2> skeletons;
+    std::array<Character, 2> characters;
+    PoseLibrary poseLibrary;
+    Message lastError;
+    // How files reach the slots; tests replace it. Unset, files go through loadSlotFile.
+    SlotLoader slotLoader;
+
+  private:
+    class Host final : public SequencerHost {
+      public:
+        explicit Host(Scene& scene) : scene_(scene) {}
+        KeyframeAnimation& characterAnimation(int figure) override;
+        Pose& figurePose(int figure) override;
+        const Skeleton& figureSkeleton(int figure) const override;
+        bool figureShown(int figure) const override;
+        const PoseLibrary& poseLibrary() const override { return scene_.poseLibrary; }
+        const AnimationCatalog& animationCatalog() const override {
+            return scene_.animationCatalog;
+        }
+        const std::filesystem::path& dataFolder() const override { return scene_.dataFolder; }
+
+      private:
+        Scene& scene_;
+    };
+
+    void raise(int index) {
+        if (index >= 0 && index < kSceneChangeCount)
+            changes[static_cast<std::size_t>(index)] = true;
+    }
+    // The colour update and refill after the controlled figure changed.
+    void currentCharacterChanged(bool& refill);
+    void applyArrangement(int value);
+    bool changeCharacterType(int type, bool& refill);
+    bool applyPartFile(int code, std::string_view name, bool& refill);
+    Message loadSlot(Character& c, const std::optional<std::string>& path, const Skeleton& skeleton,
+                     int slot, bool isMesh);
+    void reportLoadError(Message message, std::string_view what);
+
+    // A load of the running appearance operation failed. The operations stop on their own
+    // failures only: a LoadError flag still waiting for its poll must not stop the next one.
+    bool loadFailed_ = false;
+    Host host_{*this};
+};
+
+}  // namespace kinemor

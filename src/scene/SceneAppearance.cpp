@@ -1,0 +1,184 @@
+#include <array>
+#include <string>
+
+#include "mesh/Mesh.h"
+#include "mesh/Textures.h"
+#include "platform/RenderDevice.h"
+#include "scene/Scene.h"
+
+namespace kinemor {
+
+namespace {
+
+struct DefaultNames {
+    std::string_view mesh;
+    std::string_view texture;
+};
+// [figure][slot]: head and body of Sim1 and Sim2 when nothing was chosen yet.
+constexpr std::array<std::array<DefaultNames, 2>, 2> kDefaultNames{{
+    {{{"xskin-c006fa_deb-HEAD-HEAD", "C006FAlgt_deb"},
+      {"xskin-b008fafit_01-PELVIS-BODY", "B008FAFitlgt_TWif"}}},
+    {{{"xskin-c010ma_baldbeard-HEAD-HEAD", "C010MAlgt_baldbeard01"},
+      {"xskin-b002mafit_01-PELVIS-BODY", "B002MAFatlgt_GPA2"}}},
+}};
+
+constexpr int kHandCategory = 2;
+
+std::string& rememberedName(Mesh& mesh, int type, bool isMesh) {
+    auto& row = isMesh ? mesh.meshNameByType : mesh.textureNameByType;
+    return row[static_cast<std::size_t>(type)];
+}
+
+bool validType(int type) {
+    return type >= 0 && type < kCharacterTypeCount;
+}
+
+}  // namespace
+
+Message Scene::loadSlot(Character& c, const std::optional<std::string>& path,
+                        const Skeleton& skeleton, int slot, bool isMesh) {
+    if (!path)
+        return "File not found";
+    if (slot < 0 || slot >= kMeshSlotCount)
+        return "File not found";
+    if (slotLoader)
+        return slotLoader(c, *path, skeleton, slot, isMesh, device);
+    // The figure's animation plays on the skeleton its meshes are read against.
+    c.animation.setSkeleton(&skeleton);
+    return loadSlotFile(c, *path, skeleton, slot, isMesh, device, textureMode);
+}
+
+void Scene::reportLoadError(Message message, std::string_view what) {
+    lastError = message;
+    exchangeText = std::string(what);
+    raise(kLoadError);
+    loadFailed_ = true;
+}
+
+void Scene::LoadAppearance() {
+    if (meshCatalog.nameCount() == 0)
+        meshCatalog.scan();
+    if (appearancePending) {
+        for (int figure = 0; figure < 2; ++figure) {
+            for (int slot = kHeadSlot; slot <= kBodySlot; ++slot) {
+                LoadRememberedPart(figure, slot);
+                if (loadFailed_)
+                    return;
+            }
+        }
+        appearancePending = false;
+        return;
+    }
+    // A texture that cannot be made again leaves its mesh untextured; nothing is reported.
+    if (!device)
+        return;
+    for (auto& c : characters)
+        reloadTextures(c, *device, textureMode);
+}
+
+void Scene::LoadRememberedPart(int figure, int slot) {
+    if (figure < 0 || figure > 1 || slot < kHeadSlot || slot > kBodySlot)
+        return;
+    Character& c = characters[static_cast<std::size_t>(figure)];
+    const int t = c.characterType;
+    if (!validType(t))
+        return;
+    loadFailed_ = false;
+    Mesh& mesh = c.parts[static_cast<std::size_t>(slot)];
+    const Skeleton& skeleton = skeletons[t >= 2 ? 1 : 0];
+    for (const bool isMesh : {true, false}) {
+        std::string name = rememberedName(mesh, t, isMesh);
+        if (name.empty()) {
+            const auto& defaults =
+                kDefaultNames[static_cast<std::size_t>(figure)][static_cast<std::size_t>(slot)];
+            name = std::string(isMesh ? defaults.mesh : defaults.texture);
+        }
+        if (!meshCatalog.pathOf(name, t, isMesh, slot)) {
+            const auto first = meshCatalog.nthName(0, t, isMesh, slot);
+            name = first ? std::string(*first) : std::string();
+        }
+        const auto path = meshCatalog.pathOf(name, t, isMesh, slot);
+        if (!path)
+            continue;
+        rememberedName(mesh, t, isMesh) = name;
+        if (auto message = loadSlot(c, path, skeleton, slot, isMesh)) {
+            reportLoadError(message, *path);
+            return;
+        }
+    }
+    if (slot == kHeadSlot) {
+        ChooseHand(figure, 1);
+        if (!loadFailed_)
+            ChooseHand(figure, 0);
+    }
+}
+
+void Scene::ChooseHand(int figure, int side) {
+    if (figure < 0 || figure > 1)
+        return;
+    Character& c = characters[static_cast<std::size_t>(figure)];
+    const int t = c.characterType;
+    if (!validType(t))
+        return;
+    loadFailed_ = false;
+    const int slot = side == 1 ? kRightHandSlot : kLeftHandSlot;
+    Mesh& mesh = c.parts[static_cast<std::size_t>(slot)];
+    for (const bool isMesh : {true, false}) {
+        std::optional<std::string> name;
+        for (int n = 0;; ++n) {
+            const auto candidate = meshCatalog.nthName(n, t, isMesh, kHandCategory);
+            if (!candidate)
+                break;
+            if (MeshCatalog::handSideMatches(*candidate, side, isMesh)) {
+                name = std::string(*candidate);
+                break;
+            }
+        }
+        if (!name)
+            continue;
+        rememberedName(mesh, t, isMesh) = *name;
+        const auto path = meshCatalog.pathOf(*name, t, isMesh, kHandCategory);
+        if (!path)
+            return;
+        if (auto message = loadSlot(c, path, skeletonOf(c), slot, isMesh)) {
+            reportLoadError(message, *name);
+            return;
+        }
+    }
+}
+
+bool Scene::changeCharacterType(int type, bool& refill) {
+    // A type outside the four would index the remembered names out of range.
+    if (!validType(type))
+        return false;
+    Character& c = current();
+    const int old = c.characterType;
+    c.characterType = type;
+    c.skeletonIndex = type > 1 ? 1 : 0;
+    const bool changed = type != old;
+    refill = changed;
+    if (changed) {
+        ChooseHand(currentCharacter, 1);
+        ChooseHand(currentCharacter, 0);
+    }
+    return changed;
+}
+
+bool Scene::applyPartFile(int code, std::string_view name, bool& refill) {
+    Character& c = current();
+    const int slot = (code == 3 || code == 4) ? kBodySlot : kHeadSlot;
+    const bool isMesh = code == 3 || code == 5;
+    const int t = c.characterType;
+    if (!validType(t))
+        return false;
+    const auto path = meshCatalog.pathOf(name, t, isMesh, slot);
+    if (!path)
+        return false;
+    rememberedName(c.parts[static_cast<std::size_t>(slot)], t, isMesh) = std::string(name);
+    if (auto message = loadSlot(c, path, skeletonOf(c), slot, isMesh))
+        reportLoadError(message, name);
+    refill = meshCatalog.filter().filterOn && isMesh;
+    return refill;
+}
+
+}  // namespace kinemor

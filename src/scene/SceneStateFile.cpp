@@ -1,0 +1,280 @@
+#include <strings.h>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "core/ByteSource.h"
+#include "core/LineTokenizer.h"
+#include "core/Numbers.h"
+#include "core/SafeFile.h"
+#include "platform/Prompts.h"
+#include "scene/Scene.h"
+
+namespace kinemor {
+
+namespace {
+
+constexpr std::string_view kCaption = "Read State File";
+constexpr std::string_view kNotStateFile = "Not a state file";
+constexpr std::string_view kUnexpected = "Unexpected data in file";
+constexpr std::string_view kDataError = "Data error";
+// A tree never holds more nodes than this; a damaged link structure cannot make a write endless.
+constexpr std::size_t kMaxWrittenNodes = 10'000'000;
+
+bool is(const LineTokenizer& line, int i, const char* keyword) {
+    return strcasecmp(line.token(i), keyword) == 0;
+}
+
+// The text after the first two tokens of the current line, spaces inside kept.
+std::string restAfterSecond(LineTokenizer& line) {
+    line.joinFromSecond();
+    std::string_view rest = line.token(1);
+    const auto space = rest.find(' ');
+    if (space == std::string_view::npos)
+        return {};
+    rest.remove_prefix(space);
+    while (!rest.empty() && rest.front() == ' ')
+        rest.remove_prefix(1);
+    return std::string(rest);
+}
+
+void writeTree(std::FILE* f, const Sequencer& sequencer) {
+    const CommandNode* root = sequencer.root();
+    if (!root)
+        return;
+    // A node's next sibling (with everything after it) comes before the node, its children
+    // after it, so a reader can link each node as its parent's first child.
+    std::vector<const CommandNode*> pending{root};
+    std::size_t written = 0;
+    while (!pending.empty() && written++ < kMaxWrittenNodes) {
+        const CommandNode* n = pending.back();
+        pending.pop_back();
+        const CommandNode* parent = sequencer.parent(*n);
+        const CommandNode* next = sequencer.nextSibling(*n);
+        std::fprintf(f, "N %d %d %d %d %d %d\n", static_cast<int>(n->kind), parent ? parent->id : 0,
+                     next ? next->id : 0, n->id, n->low, n->high);
+        if (n->kind == CommandKind::Action) {
+            if (n->low >= 0 && n->actionName1 && !n->actionName1->empty())
+                std::fprintf(f, "A %s\n", n->actionName1->c_str());
+            if (n->high >= 0 && n->actionName2 && !n->actionName2->empty())
+                std::fprintf(f, "A %s\n", n->actionName2->c_str());
+        }
+        std::size_t chain = 0;
+        for (const CommandNode* c = sequencer.firstChild(*n); c && chain < kMaxWrittenNodes;
+             c = sequencer.nextSibling(*c), ++chain)
+            pending.push_back(c);
+    }
+}
+
+}  // namespace
+
+void Scene::WriteStateFile(const std::filesystem::path& path) {
+    SafeFile out;
+    if (!out.open(path, "w"))
+        return;
+    std::FILE* f = out.file();
+    std::fprintf(f, "KinemorKMS 1\n");
+    const int selected = sequencer.selected();
+    for (int tree = 0; tree < Sequencer::kTreeCount; ++tree) {
+        sequencer.Select(tree);
+        std::fprintf(f, "|Start\n");
+        writeTree(f, sequencer);
+        std::fprintf(f, "|End\n");
+    }
+    sequencer.Select(selected);
+    std::fprintf(f, "Selected %d\n", selected);
+    for (int i = 0; i < 2; ++i) {
+        const Character& c = characters[static_cast<std::size_t>(i)];
+        std::fprintf(f, "f %d %d %d %d %d\n", i, c.characterType, c.hidden ? 1 : 0,
+                     c.placementStep + 1, c.skeletonIndex);
+        const int t =
+            c.characterType >= 0 && c.characterType < kCharacterTypeCount ? c.characterType : 0;
+        for (int slot = 0; slot < kMeshSlotCount; ++slot) {
+            const Mesh& mesh = c.parts[static_cast<std::size_t>(slot)];
+            const int row = slot < kFirstPropSlot ? t : 0;
+            const std::string& meshName = mesh.meshNameByType[static_cast<std::size_t>(row)];
+            const std::string& textureName = mesh.textureNameByType[static_cast<std::size_t>(row)];
+            if (!mesh.loaded || meshName.empty() || textureName.empty())
+                continue;
+            std::fprintf(f, "m %d %s\n", slot, meshName.c_str());
+            std::fprintf(f, "t %d %s\n", slot, textureName.c_str());
+        }
+        std::fprintf(f, "f - end\n");
+    }
+    out.commit();
+}
+
+namespace {
+
+// Index of a skill name in the catalog, -1 when absent.
+int findSkill(const AnimationCatalog& catalog, std::string_view name) {
+    for (int i = 0; i < catalog.count(); ++i) {
+        if (catalog.nameOf(i) == name)
+            return i;
+    }
+    return -1;
+}
+
+}  // namespace
+
+void Scene::ReadStateFile(const std::filesystem::path& path, Prompts& prompts) {
+    FilePtr file = openFile(path, "rb");
+    if (!file)
+        return;
+    FileByteSource source(file.get());
+    LineTokenizer line;
+    Message pending;
+    bool header = true;
+    int counter = 0;
+    bool treesDone = false;
+    bool held = false;  // the current line is still to be processed
+    auto report = [&](Message message) {
+        prompts.message(message.value_or(kUnexpected), kCaption, PromptIcon::None);
+        sequencer.ResolveIfRunning(&host_);
+    };
+
+    // Trees and the selection line.
+    for (;;) {
+        if (!held && line.nextLine(source) < 0) {
+            report(header ? Message(kNotStateFile) : Message(kUnexpected));
+            return;
+        }
+        held = false;
+        const int n = line.tokenCount();
+        if (header) {
+            if (n >= 2 && is(line, 0, "KinemorKMS"))
+                header = false;
+            else
+                pending = kNotStateFile;
+            continue;
+        }
+        if (!treesDone) {
+            if (is(line, 0, "|Start")) {
+                const int c = counter++;
+                if (c >= 0 && c <= 2)
+                    sequencer.Select(c);
+                sequencer.ResetTree();
+            } else if (is(line, 0, "|End")) {
+                if (counter == 3)
+                    treesDone = true;
+            } else if (n >= 7 && is(line, 0, "N")) {
+                LoadedRecord record;
+                record.kind = parseInt(line.token(1));
+                record.parentId = parseInt(line.token(2));
+                record.nextSiblingId = parseInt(line.token(3));
+                record.id = parseInt(line.token(4));
+                record.low = parseInt(line.token(5));
+                record.high = parseInt(line.token(6));
+                // An "<Edit>" action (-1) writes no name line and must read back as itself.
+                record.firstIndex = record.low;
+                record.secondIndex = record.high;
+                std::optional<std::string> names[2];
+                // A lone name line of an action without a first action belongs to the second.
+                int slot = (record.low < 0 && record.high >= 0) ? 1 : 0;
+                while (slot < 2) {
+                    if (line.nextLine(source) < 0)
+                        break;
+                    if (line.tokenCount() < 2 || !is(line, 0, "A")) {
+                        held = true;
+                        break;
+                    }
+                    line.joinFromSecond();
+                    const std::string name = line.token(1);
+                    const int index = findSkill(animationCatalog, name);
+                    (slot == 0 ? record.firstIndex : record.secondIndex) = index;
+                    if (index >= 0)
+                        names[slot] = std::string(*animationCatalog.nameOf(index));
+                    ++slot;
+                }
+                if (auto message = sequencer.InsertLoaded(record, names[0], names[1]))
+                    pending = message;
+            } else {
+                pending = kUnexpected;
+            }
+            continue;
+        }
+        if (n >= 2 && is(line, 0, "Selected")) {
+            const int s = parseInt(line.token(1));
+            if (s >= 0 && s <= 2)
+                sequencer.Select(s);
+            break;
+        }
+        pending = kUnexpected;
+    }
+    if (pending) {
+        report(pending);
+        return;
+    }
+
+    // The two character blocks.
+    for (int block = 0; block < 2; ++block) {
+        if (line.nextLine(source) != 6 || !is(line, 0, "f")) {
+            report(kUnexpected);
+            return;
+        }
+        const int figure = parseInt(line.token(1));
+        const int type = parseInt(line.token(2));
+        // Only the writer's values: any other figure or type would index past the figures
+        // or their remembered names.
+        if (figure < 0 || figure > 1 || type < 0 || type >= kCharacterTypeCount) {
+            report(kUnexpected);
+            return;
+        }
+        Character& c = characters[static_cast<std::size_t>(figure)];
+        c.characterType = type;
+        c.hidden = parseInt(line.token(3)) == 1;
+        c.placementStep = parseInt(line.token(4)) - 1;
+        c.skeletonIndex = parseInt(line.token(5)) == 1 ? 1 : 0;
+        for (;;) {
+            if (line.nextLine(source) < 0) {
+                report(kDataError);
+                return;
+            }
+            if (is(line, 0, "f"))
+                break;
+            const bool isMesh = is(line, 0, "m");
+            if (!isMesh && !is(line, 0, "t"))
+                continue;
+            if (line.tokenCount() < 3) {
+                report(kDataError);
+                return;
+            }
+            const int p = parseInt(line.token(1));
+            if (p < 0 || p >= kMeshSlotCount) {
+                report(kDataError);
+                return;
+            }
+            // A part named with spaces is read whole.
+            const std::string name = restAfterSecond(line);
+            const bool prop = p >= kFirstPropSlot;
+            const int group = prop ? 4 : type;
+            const int category = prop ? 0 : std::min(p, 2);
+            const auto found = meshCatalog.pathOf(name, group, isMesh, category);
+            if (!found)
+                continue;
+            Mesh& mesh = c.parts[static_cast<std::size_t>(p)];
+            auto& row = isMesh ? mesh.meshNameByType : mesh.textureNameByType;
+            row[static_cast<std::size_t>(prop ? 0 : type)] = name;
+            if (auto message = loadSlot(c, found, skeletonOf(c), p, isMesh)) {
+                report(message);
+                return;
+            }
+        }
+        // Which figure is controlled and how the two stand follows from what is shown.
+        currentCharacter = 0;
+        arrangement = kTwoOffset;
+        if (characters[0].hidden) {
+            currentCharacter = 1;
+            arrangement = kSim2Only;
+        } else if (characters[1].hidden) {
+            arrangement = kSim1Only;
+        } else if (characters[0].placementStep == 0) {
+            arrangement = kTwoNoOffset;
+        }
+    }
+    bool refill = false;
+    currentCharacterChanged(refill);
+    sequencer.ResolveIfRunning(&host_);
+}
+
+}  // namespace kinemor

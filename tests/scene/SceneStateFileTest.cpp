@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "scene/Scene.h"
+#include "support/SceneFixture.h"
+#include "support/ScriptedPrompts.h"
+
+namespace kinemor {
+namespace {
+
+using testing::ScratchFolder;
+using testing::ScriptedPrompts;
+
+std::string readAll(const std::filesystem::path& p) {
+    return ScratchFolder::read(p);
+}
+
+TEST(SceneStateFileTest, TreesAreWrittenInRecordOrder) {
+    Scene scene;
+    auto& s = scene.sequencer;
+    s.Select(0);
+    const int a = s.AddChild(1)->id;
+    const int b = s.AddChild(1)->id;
+    const int c = s.AddChild(1)->id;
+    s.ChangeKind(a, static_cast<int>(CommandKind::Loop));
+    s.ChangeKind(c, static_cast<int>(CommandKind::Loop));
+    const int a1 = s.AddChild(a)->id;
+    const int c1 = s.AddChild(c)->id;
+    ScratchFolder folder;
+    scene.WriteStateFile(folder / "s.kms");
+    const std::string text = readAll(folder / "s.kms");
+    std::vector<int> ids;
+    std::size_t pos = text.find("|Start\n");
+    const std::size_t end = text.find("|End\n", pos);
+    while ((pos = text.find("\nN ", pos)) != std::string::npos && pos < end) {
+        int v[6];
+        std::sscanf(text.c_str() + pos + 1, "N %d %d %d %d %d %d", &v[0], &v[1], &v[2], &v[3],
+                    &v[4], &v[5]);
+        ids.push_back(v[3]);
+        ++pos;
+    }
+    EXPECT_EQ(ids, (std::vector<int>{1, c, c1, b, a, a1}));
+    EXPECT_EQ(text.rfind("KinemorKMS 1\n", 0), 0u);
+    EXPECT_NE(text.find("Selected 0\nf 0 1 0 1 -1\nf - end\nf 1 0 1 1 -1\nf - end\n"),
+              std::string::npos);
+}
+
+TEST(SceneStateFileTest, RoundTripRestoresTreesAndFigures) {
+    testing::GameDataTree tree;
+    testing::addSceneGameData(tree);
+    Scene scene;
+    ASSERT_EQ(scene.LoadSkeletons(tree.dataFolder()), std::nullopt);
+    auto& s = scene.sequencer;
+    s.Select(1);
+    const int loop = s.AddChild(1)->id;
+    s.ChangeKind(loop, static_cast<int>(CommandKind::RandomLoop));
+    s.FindNode(loop)->low = 2;
+    s.FindNode(loop)->high = 5;
+    const int action = s.AddChild(loop)->id;
+    s.ChangeKind(action, static_cast<int>(CommandKind::Action));
+    s.SetAction(action, -1, std::nullopt, -2, std::nullopt);
+    scene.ApplyCharacterChange(0, kTwoFacing);
+    scene.characters[0].parts[4].loaded = true;
+    scene.characters[0].parts[4].meshNameByType[0] = "my hat";
+    scene.characters[0].parts[4].textureNameByType[0] = "hat skin";
+    ScratchFolder folder;
+    scene.WriteStateFile(folder / "s.kms");
+    EXPECT_NE(readAll(folder / "s.kms").find("m 4 my hat\nt 4 hat skin\n"), std::string::npos);
+
+    Scene back;
+    ASSERT_EQ(back.LoadSkeletons(tree.dataFolder()), std::nullopt);
+    testing::RecordingSlotLoader loader(back);
+    ScriptedPrompts prompts;
+    back.ReadStateFile(folder / "s.kms", prompts);
+    EXPECT_TRUE(prompts.shown.empty());
+    EXPECT_EQ(back.sequencer.selected(), 1);
+    const CommandNode* l = back.sequencer.FindNode(loop);
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(l->kind, CommandKind::RandomLoop);
+    EXPECT_EQ(l->low, 2);
+    EXPECT_EQ(l->high, 5);
+    const CommandNode* act = back.sequencer.FindNode(action);
+    ASSERT_NE(act, nullptr);
+    EXPECT_EQ(act->low, -1);  // "<Edit>" stays "<Edit>"
+    EXPECT_GT(back.sequencer.nextId(), action);
+    // "Two - facing" reads back as "Two - offset" with the facing steps.
+    EXPECT_EQ(back.arrangement, kTwoOffset);
+    EXPECT_EQ(back.characters[0].placementStep, 2);
+    EXPECT_EQ(back.characters[1].placementStep, -2);
+}
+
+TEST(SceneStateFileTest, DamagedFilesAreReportedOnce) {
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* message;
+    };
+    const std::string trees = "KinemorKMS 1\n|Start\n|End\n|Start\n|End\n|Start\n|End\n";
+    const Case cases[] = {
+        {"empty", "", "Not a state file"},
+        {"not a state file", "hello\nworld\n", "Not a state file"},
+        {"ends before Selected", "KinemorKMS 1\n|Start\n", "Unexpected data in file"},
+        {"stray line", trees + "junk\nSelected 0\n", "Unexpected data in file"},
+        {"sibling is the parent",
+         "KinemorKMS 1\n|Start\nN 0 0 0 1 0 0\nN 1 1 0 2 0 2\nN 5 2 2 3 0 0\n|End\n|Start\n|End\n"
+         "|Start\n|End\nSelected 0\nf 0 1 0 1 0\nf - end\nf 1 0 1 1 0\nf - end\n",
+         "Unexpected data in file"},
+        {"self sibling",
+         "KinemorKMS 1\n|Start\nN 0 0 0 1 0 0\nN 5 1 2 2 0 0\n|End\n|Start\n|End\n"
+         "|Start\n|End\nSelected 0\n",
+         "Unexpected data in file"},
+        {"no f line", trees + "Selected 0\nm 0 x\n", "Unexpected data in file"},
+        {"figure out of range", trees + "Selected 0\nf 7 1 0 1 0\nf - end\n",
+         "Unexpected data in file"},
+        {"type out of range", trees + "Selected 0\nf 0 9 0 1 0\nf - end\n",
+         "Unexpected data in file"},
+        {"slot out of range", trees + "Selected 0\nf 0 1 0 1 0\nm 8 head\nf - end\n", "Data error"},
+        {"short part line", trees + "Selected 0\nf 0 1 0 1 0\nm 1\nf - end\n", "Data error"},
+        {"ends inside a block", trees + "Selected 0\nf 0 1 0 1 0\n", "Data error"},
+    };
+    for (const auto& c : cases) {
+        ScratchFolder folder;
+        folder.write("s.kms", c.text);
+        Scene scene;
+        ScriptedPrompts prompts;
+        scene.ReadStateFile(folder / "s.kms", prompts);
+        ASSERT_EQ(prompts.shown.size(), 1u) << c.name;
+        EXPECT_EQ(prompts.shown[0].text, c.message) << c.name;
+        EXPECT_EQ(prompts.shown[0].caption, "Read State File") << c.name;
+    }
+    // A missing file: nothing happens.
+    Scene scene;
+    ScriptedPrompts prompts;
+    scene.ReadStateFile("/nonexistent/x.kms", prompts);
+    EXPECT_TRUE(prompts.shown.empty());
+}
+
+TEST(SceneStateFileTest, HostileRecordsNeitherLoopNorCrash) {
+    std::string text = "KinemorKMS 1\n|Start\nN 0 0 0 1 0 0\n";
+    // Self parent, later parent, extreme ids, then a long chain of siblings.
+    text += "N 5 4 0 4 0 0\nN 5 9 0 8 0 0\nN 5 1 0 -1 0 0\nN 5 1 0 2147483647 0 0\n";
+    for (int i = 100000; i >= 10; --i)
+        text +=
+            "N 5 1 " + std::to_string(i == 100000 ? 0 : i + 1) + " " + std::to_string(i) + " 0 0\n";
+    text +=
+        "|End\n|Start\n|End\n|Start\n|End\nSelected 0\nf 0 1 0 1 0\nf - end\n"
+        "f 1 0 1 1 0\nf - end\n";
+    ScratchFolder folder;
+    folder.write("s.kms", text);
+    Scene scene;
+    ScriptedPrompts prompts;
+    scene.ReadStateFile(folder / "s.kms", prompts);
+    // The trees that read stay, and writing them back ends.
+    scene.WriteStateFile(folder / "back.kms");
+    EXPECT_FALSE(readAll(folder / "back.kms").empty());
+}
+
+}  // namespace
+}  // namespace kinemor

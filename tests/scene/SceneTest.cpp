@@ -1,0 +1,451 @@
+#include "scene/Scene.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "scene/AdjustJoint.h"
+#include "support/RecordingDevice.h"
+#include "support/SceneFixture.h"
+
+namespace kinemor {
+namespace {
+
+using testing::GameDataTree;
+
+// Clears every raised flag so that a test sees only what its own call raised.
+void clearFlags(Scene& scene) {
+    for (int i = 0; i < kSceneChangeCount; ++i)
+        scene.TakeChangeFlag(i);
+}
+
+TEST(SceneTest, NewSceneHasTheInitialValues) {
+    Scene scene;
+    EXPECT_EQ(scene.lights.viewpoint, 6);
+    const auto& camera = scene.lights.settings[kCameraSetting];
+    EXPECT_EQ(camera.direction, kViewpointPresets[6].direction);
+    EXPECT_EQ(camera.elevation, kViewpointPresets[6].elevation);
+    EXPECT_EQ(camera.zoom, 18);
+    EXPECT_EQ(camera.offset, 40);
+    EXPECT_EQ(scene.lights.working, scene.lights.settings[0]);
+    EXPECT_EQ(scene.arrangement, kSim1Only);
+    EXPECT_EQ(scene.currentCharacter, 0);
+    EXPECT_FALSE(scene.characters[0].hidden);
+    EXPECT_TRUE(scene.characters[1].hidden);
+    EXPECT_EQ(scene.characters[0].characterType, kAdultFemale);
+    EXPECT_EQ(scene.characters[1].characterType, kAdultMale);
+    EXPECT_EQ(scene.characters[0].skeletonIndex, -1);
+    for (int i = 0; i < kSceneChangeCount; ++i)
+        EXPECT_EQ(scene.TakeChangeFlag(i), i <= 6) << i;
+    EXPECT_TRUE(scene.appearancePending);
+}
+
+TEST(SceneTest, LoadSkeletonsSetsTheLibraryAndReportsAMissingSkeleton) {
+    GameDataTree tree;
+    testing::addSceneGameData(tree);
+    Scene scene;
+    EXPECT_EQ(scene.LoadSkeletons(tree.dataFolder()), std::nullopt);
+    EXPECT_TRUE(scene.skeletons[0].isLoaded());
+    EXPECT_TRUE(scene.skeletons[1].isLoaded());
+    EXPECT_EQ(scene.poseLibrary.poseCount(), 2);
+    EXPECT_EQ(scene.characters[1].skeletonIndex, 0);
+
+    GameDataTree empty;
+    Scene failing;
+    EXPECT_TRUE(failing.LoadSkeletons(empty.dataFolder()).has_value());
+    EXPECT_EQ(failing.poseLibrary.poseCount(), 0);
+    EXPECT_EQ(failing.dataFolder, empty.dataFolder());
+}
+
+TEST(SceneTest, ViewpointAndSliderCodes) {
+    Scene scene;
+    clearFlags(scene);
+    scene.lights.viewpoint = 0;
+    const auto before = scene.lights.settings;
+    EXPECT_FALSE(scene.LightsCameraChanged(Scene::kLightsViewpoint));
+    EXPECT_EQ(scene.lights.settings, before);
+    EXPECT_TRUE(scene.TakeChangeFlag(kRefresh));
+    EXPECT_FALSE(scene.TakeChangeFlag(kCameraSetting));
+
+    scene.lights.viewpoint = 5;  // "Face left"
+    scene.lights.selectedSetting = kCameraSetting;
+    EXPECT_TRUE(scene.LightsCameraChanged(Scene::kLightsViewpoint));
+    EXPECT_EQ(scene.lights.settings[kCameraSetting].direction, 270);
+    EXPECT_EQ(scene.lights.settings[kCameraSetting].elevation, 90);
+    EXPECT_EQ(scene.lights.working, scene.lights.settings[kCameraSetting]);
+    EXPECT_TRUE(scene.TakeChangeFlag(kCameraSetting));
+
+    // Sliders on the camera make the viewpoint "set by hand"; on a light they leave it.
+    scene.lights.working.zoom = 77;
+    EXPECT_TRUE(scene.LightsCameraChanged(Scene::kLightsSliders));
+    EXPECT_EQ(scene.lights.viewpoint, 0);
+    EXPECT_EQ(scene.lights.settings[kCameraSetting].zoom, 77);
+    scene.lights.viewpoint = 3;
+    scene.lights.selectedSetting = kLight2Setting;
+    EXPECT_TRUE(scene.LightsCameraChanged(Scene::kLightsSelectItem));
+    scene.lights.working.flag = true;
+    EXPECT_FALSE(scene.LightsCameraChanged(Scene::kLightsSliders));
+    EXPECT_EQ(scene.lights.viewpoint, 3);
+    EXPECT_TRUE(scene.lights.settings[kLight2Setting].flag);
+    EXPECT_TRUE(scene.TakeChangeFlag(kLight2Setting));
+
+    // Reset restores the settings but keeps the viewpoint and the figures' colours.
+    scene.characters[0].backgroundColour = 0x112233;
+    EXPECT_TRUE(scene.LightsCameraChanged(Scene::kLightsReset));
+    EXPECT_EQ(scene.lights.settings, defaultViewSettings());
+    EXPECT_EQ(scene.lights.working, scene.lights.settings[kLight2Setting]);
+    EXPECT_EQ(scene.lights.viewpoint, 3);
+    EXPECT_EQ(scene.characters[0].backgroundColour, 0x112233u);
+    EXPECT_FALSE(scene.LightsCameraChanged(99));
+}
+
+TEST(SceneTest, ArrangementsShowPlaceAndChooseTheControlledFigure) {
+    struct Case {
+        int arrangement;
+        bool sim1Hidden, sim2Hidden;
+        int step1, step2;
+        int currentAfter;  // starting from Sim2 controlled
+    };
+    const Case cases[] = {
+        {kTwoNoOffset, false, false, 0, 0, 1}, {kTwoOffset, false, false, 1, -1, 1},
+        {kSim1Only, false, true, 0, 0, 0},     {kSim2Only, true, false, 0, 0, 1},
+        {kTwoFacing, false, false, 2, -2, 1},
+    };
+    for (const auto& c : cases) {
+        Scene scene;
+        scene.ApplyCharacterChange(0, kTwoOffset);
+        EXPECT_TRUE(scene.ApplyCharacterChange(1, 1));
+        bool refill = true;
+        EXPECT_TRUE(scene.ApplyCharacterChange(0, c.arrangement, {}, refill)) << c.arrangement;
+        EXPECT_EQ(scene.arrangement, c.arrangement);
+        EXPECT_EQ(scene.characters[0].hidden, c.sim1Hidden) << c.arrangement;
+        EXPECT_EQ(scene.characters[1].hidden, c.sim2Hidden) << c.arrangement;
+        EXPECT_EQ(scene.characters[0].placementStep, c.step1) << c.arrangement;
+        EXPECT_EQ(scene.characters[1].placementStep, c.step2) << c.arrangement;
+        EXPECT_EQ(scene.currentCharacter, c.currentAfter) << c.arrangement;
+        // The figures differ in type, so a change of the controlled figure asks for a refill.
+        EXPECT_EQ(refill, c.currentAfter == 0) << c.arrangement;
+    }
+}
+
+TEST(SceneTest, FigureChoiceFollowsTheArrangement) {
+    Scene scene;
+    EXPECT_TRUE(scene.ApplyCharacterChange(0, kSim2Only));
+    EXPECT_TRUE(scene.characters[0].hidden);
+    EXPECT_EQ(scene.currentCharacter, 1);
+    EXPECT_FALSE(scene.ApplyCharacterChange(1, 0));  // ignored while one figure is shown
+    EXPECT_EQ(scene.currentCharacter, 1);
+
+    scene.ApplyCharacterChange(0, kTwoNoOffset);
+    clearFlags(scene);
+    bool refill = false;
+    EXPECT_TRUE(scene.ApplyCharacterChange(1, 0, {}, refill));
+    EXPECT_TRUE(refill);
+    EXPECT_TRUE(scene.TakeChangeFlag(kKeyTimesChanged));
+    EXPECT_FALSE(scene.ApplyCharacterChange(1, 0));  // no change
+    EXPECT_FALSE(scene.TakeChangeFlag(kKeyTimesChanged));
+    EXPECT_FALSE(scene.ApplyCharacterChange(1, 2));  // no such figure
+    EXPECT_EQ(scene.currentCharacter, 0);
+
+    // Same types: no refill, but the keyframe times still belong to another figure.
+    scene.characters[1].characterType = kAdultFemale;
+    EXPECT_TRUE(scene.ApplyCharacterChange(1, 1, {}, refill));
+    EXPECT_FALSE(refill);
+    EXPECT_TRUE(scene.TakeChangeFlag(kKeyTimesChanged));
+}
+
+TEST(SceneTest, SwitchingFiguresSwapsTheirBackgroundColours) {
+    Scene scene;
+    scene.ApplyCharacterChange(0, kTwoNoOffset);
+    scene.lights.working.colour = 0x00102030;
+    EXPECT_TRUE(scene.LightsCameraChanged(Scene::kLightsColour));
+    EXPECT_EQ(scene.characters[0].backgroundColour, 0x00102030u);
+    scene.ApplyCharacterChange(1, 1);
+    EXPECT_EQ(scene.lights.settings[0].colour, kWhite);
+    EXPECT_EQ(scene.lights.working.colour, kWhite);
+    scene.ApplyCharacterChange(1, 0);
+    EXPECT_EQ(scene.lights.settings[0].colour, 0x00102030u);
+
+    // The stored World colour reaches both figures, so switching keeps it.
+    Scene restarted;
+    restarted.SetWorldValue(0, 0x30);
+    restarted.SetWorldValue(1, 0x20);
+    restarted.SetWorldValue(2, 0x10);
+    restarted.ApplyCharacterChange(0, kTwoNoOffset);
+    restarted.ApplyCharacterChange(1, 1);
+    EXPECT_EQ(restarted.lights.settings[0].colour, 0x00102030u);
+    EXPECT_EQ(restarted.characters[0].backgroundColour, 0x00102030u);
+}
+
+TEST(SceneTest, WorldValues) {
+    Scene scene;
+    EXPECT_EQ(scene.GetWorldValue(52), 0);  // Selected Frame flag
+    EXPECT_EQ(scene.GetWorldValue(53), -1);
+    EXPECT_EQ(scene.GetWorldValue(-1), -1);
+    EXPECT_FALSE(scene.SetWorldValue(53, 1));
+    EXPECT_FALSE(scene.SetWorldValue(-1, 1));
+
+    struct Case {
+        int n, value, expected;
+    };
+    const Case cases[] = {
+        {18, 250, 180},                  // Background direction: above 200 means "not set"
+        {18, -5, -5},   {22, 1, 0},      // the Background's flag never turns on
+        {27, 1, 1},                      // Ambient flag
+        {27, 2, 0},                      // any other accepted value turns it off
+        {28, 300, 300},                  // Camera direction up to 360
+        {28, 361, 300}, {33, 330, 330},  // Light-1 direction
+        {48, 250, 180},                  // Selected Frame direction keeps the 200 rule
+        {29, 250, 60},                   // Camera elevation keeps it too
+        {6, 12, 12},                     // Light-1 red
+        {17, 256, 255},                  // not a byte: the colour stays
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(scene.SetWorldValue(c.n, c.value)) << c.n;
+        EXPECT_EQ(scene.GetWorldValue(c.n), c.expected) << c.n << " " << c.value;
+    }
+    // Components one by one give exactly the colour.
+    scene.SetWorldValue(9, 1);
+    scene.SetWorldValue(10, 2);
+    scene.SetWorldValue(11, 3);
+    EXPECT_EQ(scene.lights.settings[kLight2Setting].colour, 0x00030201u);
+    // Background values reach the working copy.
+    scene.SetWorldValue(20, 33);
+    EXPECT_EQ(scene.lights.working.zoom, 33);
+    // Every value reads back.
+    for (int n = 0; n < Scene::kWorldValueCount; ++n)
+        EXPECT_GE(scene.GetWorldValue(n), -5) << n;
+}
+
+TEST(SceneTest, SpeedsFlagsAndMessages) {
+    Scene scene;
+    struct Case {
+        int choice, step, skip;
+    };
+    for (const Case c : {Case{0, 1, 0}, Case{1, 4, 0}, Case{2, 2, 0}, Case{3, 1, 1}, Case{4, 1, 3},
+                         Case{5, 1, 10000}, Case{9, 1, 0}, Case{-1, 1, 0}}) {
+        clearFlags(scene);
+        scene.SetSpeed(c.choice);
+        EXPECT_EQ(scene.speedChoice, c.choice);
+        EXPECT_EQ(scene.stepPerFrame, c.step) << c.choice;
+        EXPECT_EQ(scene.framesToSkip, c.skip) << c.choice;
+        EXPECT_TRUE(scene.TakeChangeFlag(kRefresh));
+    }
+    EXPECT_FALSE(scene.TakeChangeFlag(15));
+    EXPECT_FALSE(scene.TakeChangeFlag(-1));
+
+    scene.SetMessage("Load failed - please close program");
+    EXPECT_EQ(scene.exchangeText, "Load failed - please close program");
+    EXPECT_TRUE(scene.TakeChangeFlag(kMessageChanged));
+    EXPECT_FALSE(scene.TakeChangeFlag(kMessageChanged));
+    scene.SetMessage(std::nullopt);
+    EXPECT_EQ(scene.exchangeText, "");
+}
+
+TEST(SceneTest, BackdropAndCapturePathsAreKeptApart) {
+    Scene scene;
+    clearFlags(scene);
+    EXPECT_TRUE(scene.ApplyCharacterChange(12, 0, "/pictures/sky.bmp"));
+    EXPECT_TRUE(scene.TakeChangeFlag(kBackdropChanged));
+    EXPECT_FALSE(scene.ApplyCharacterChange(15, 1, "/captures/shot.bmp"));
+    EXPECT_TRUE(scene.TakeChangeFlag(kCaptureHalf));
+    EXPECT_FALSE(scene.ApplyCharacterChange(15, 0, "/captures/full.bmp"));
+    EXPECT_TRUE(scene.TakeChangeFlag(kCaptureFull));
+    scene.SetMessage("Capturing");
+    EXPECT_EQ(scene.backdropPath, "/pictures/sky.bmp");
+    EXPECT_EQ(scene.capturePath, "/captures/full.bmp");
+
+    EXPECT_FALSE(scene.ApplyCharacterChange(13, 1));
+    EXPECT_TRUE(scene.TakeChangeFlag(kBackdropResult));
+    EXPECT_TRUE(scene.lights.backdropLoaded);
+    EXPECT_TRUE(scene.lights.settings[0].flag);
+    EXPECT_TRUE(scene.lights.working.flag);
+    scene.ApplyCharacterChange(13, 0);
+    EXPECT_FALSE(scene.lights.settings[0].flag);
+}
+
+TEST(SceneTest, FilterCodesAskForARefill) {
+    Scene scene;
+    for (int code : {21, 22, 23, 24}) {
+        bool refill = false;
+        EXPECT_TRUE(scene.ApplyCharacterChange(code, 0, {}, refill)) << code;
+        EXPECT_TRUE(refill) << code;
+    }
+    EXPECT_FALSE(scene.meshCatalog.filter().filterOn);
+    bool refill = true;
+    EXPECT_FALSE(scene.ApplyCharacterChange(99, 0, {}, refill));
+    EXPECT_FALSE(refill);
+    EXPECT_TRUE(scene.TakeChangeFlag(kRefresh));
+}
+
+class SceneWithSkeletons : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        testing::addSceneGameData(tree);
+        ASSERT_EQ(scene.LoadSkeletons(tree.dataFolder()), std::nullopt);
+        for (auto& c : scene.characters)
+            c.animation.setSkeleton(&scene.skeletons[0]);
+    }
+    GameDataTree tree;
+    Scene scene;
+};
+
+TEST_F(SceneWithSkeletons, BackgroundFadesTowardTheSelectedFrameColour) {
+    scene.lights.settings[kBackgroundSetting].colour = 0x00FF8000;     // blue 255, green 128
+    scene.lights.settings[kSelectedFrameSetting].colour = 0x000000FF;  // red
+    // Static: the background colour, turned into the device's order.
+    EXPECT_EQ(scene.BackgroundColour(), 0x000080FFu);
+
+    auto& animation = scene.characters[0].animation;
+    animation.newAnimation(scene.poseLibrary, 0, -1, 10);
+    animation.setEdit(3, Quaternion::identity(), 0, 0, 0);
+    animation.setTime(0);
+    EXPECT_EQ(animation.blendWeight(), 1.0f);
+    EXPECT_EQ(scene.BackgroundColour(), 0x00FF0000u);
+}
+
+TEST_F(SceneWithSkeletons, FrameUpdateDrivesTheFiguresOrTheSequence) {
+    scene.SetSpeed(kSpeedTimes4);
+    scene.ApplyCharacterChange(0, kTwoNoOffset);
+    auto& sim1 = scene.characters[0].animation;
+    auto& sim2 = scene.characters[1].animation;
+    sim1.newAnimation(scene.poseLibrary, 0, -1, 10);
+    sim2.newAnimation(scene.poseLibrary, 0, -1, 10);
+
+    // Running the Sim1 tree: Sim1 is the sequence's, Sim2 plays its own animation.
+    scene.sequencer.Select(0);
+    scene.sequencer.SetRunning(true);
+    scene.UpdateAndDraw(nullptr);
+    EXPECT_EQ(sim1.time(), 0);
+    EXPECT_EQ(sim2.time(), 4);
+
+    // Both tree: neither figure plays its own animation.
+    scene.sequencer.Select(2);
+    scene.UpdateAndDraw(nullptr);
+    EXPECT_EQ(sim1.time(), 0);
+    EXPECT_EQ(sim2.time(), 4);
+
+    // Not running: each figure its own, four frames a step.
+    scene.sequencer.Halt();
+    scene.UpdateAndDraw(nullptr);
+    EXPECT_EQ(sim1.time(), 4);
+    EXPECT_NE(sim2.time(), 4);
+}
+
+TEST_F(SceneWithSkeletons, EqualLengthAnimationsRestartTogether) {
+    scene.ApplyCharacterChange(0, kTwoNoOffset);
+    auto& a = scene.characters[0].animation;
+    auto& b = scene.characters[1].animation;
+    a.newAnimation(scene.poseLibrary, 0, -1, 10);
+    b.newAnimation(scene.poseLibrary, 0, -1, 10);
+    ASSERT_EQ(a.totalFrames(), b.totalFrames());
+    b.setTime(3);
+    bool together = false;
+    for (int i = 0; i < 3 * a.totalFrames(); ++i) {
+        scene.UpdateAndDraw(nullptr);
+        together = together || (a.time() == 0 && b.time() == 0);
+    }
+    EXPECT_TRUE(together);
+    EXPECT_EQ(scene.AnimationLength(true), a.totalFrames());
+    EXPECT_EQ(&scene.CharacterAnimation(false), &b);
+    scene.characters[0].animation.reset(1);
+    EXPECT_EQ(scene.AnimationLength(true), -1);
+}
+
+TEST_F(SceneWithSkeletons, FrameUpdateDrawsShownFiguresOnly) {
+    test::RecordingDevice device;
+    scene.UpdateAndDraw(&device);  // nothing loaded: nothing drawn, nothing crashes
+    EXPECT_TRUE(device.draws().empty());
+}
+
+TEST(AdjustJointTest, StepSizesAndTranslations) {
+    EXPECT_FLOAT_EQ(jointStepSize(0), 3.6f);
+    EXPECT_FLOAT_EQ(jointStepSize(1), 1.2f);
+    EXPECT_FLOAT_EQ(jointStepSize(2), 0.2f);
+    EXPECT_FLOAT_EQ(jointStepSize(7), 0.2f);
+
+    Character c;
+    c.selectedJoint = 0;  // root: translation, no reordering (code 0)
+    AdjustJoint(c, 0, 100, 0, 0, false);
+    EXPECT_EQ(c.animation.editChannel(), kRootChannel);
+    EXPECT_FLOAT_EQ(c.animation.editDelta().x, 2.0f);
+    EXPECT_FLOAT_EQ(c.animation.editDelta().y, 0.0f);
+    AdjustJoint(c, 0, 50, 0, 0, false);
+    AdjustJoint(c, 1, 100, 0, 0, false);
+    EXPECT_FLOAT_EQ(c.animation.editDelta().x, 0.0f);
+    EXPECT_FLOAT_EQ(c.animation.editDelta().y, 1.0f);
+    EXPECT_EQ(c.sliderPositions[1], 100);
+
+    AdjustJoint(c);
+    EXPECT_EQ(c.sliderPositions, (std::array<std::int32_t, 3>{50, 50, 50}));
+    AdjustJoint(c, 3, 100, 0, 0, false);  // no fourth slider
+    EXPECT_EQ(c.sliderPositions, (std::array<std::int32_t, 3>{50, 50, 50}));
+}
+
+TEST(AdjustJointTest, RotationsFollowTheAxisOrder) {
+    // Entry 2 (first bone) uses code 4: slider 1 drives the second angle (about y).
+    Character c;
+    c.selectedJoint = 2;
+    AdjustJoint(c, 0, 75, 2, 0, false);  // +5 degrees
+    const float half = 5.0f * 3.1415927f / 180.0f / 2.0f;
+    EXPECT_EQ(c.animation.editChannel(), 0);
+    EXPECT_NEAR(c.animation.editDelta().w, std::cos(half), 1e-5);
+    EXPECT_NEAR(c.animation.editDelta().y, std::sin(half), 1e-5);
+    EXPECT_NEAR(c.animation.editDelta().x, 0.0f, 1e-5);
+
+    AdjustJoint(c, 0, 75, 2, 0, true);  // old order: about x
+    EXPECT_NEAR(c.animation.editDelta().x, std::sin(half), 1e-5);
+    EXPECT_NEAR(c.animation.editDelta().y, 0.0f, 1e-5);
+
+    // Course at 0 is -180 degrees: a half turn either way.
+    AdjustJoint(c, 0, 0, 0, 0, true);
+    EXPECT_NEAR(std::fabs(c.animation.editDelta().x), 1.0f, 1e-5);
+
+    const int codes[] = {0, 3, 4, 2, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0,
+                         0, 0, 0, 0, 0, 0, 4, 0, 0, 0, 0, 4, 0, 0, 0, 0};
+    for (int i = 0; i < 32; ++i)
+        EXPECT_EQ(axisOrderCode(i), codes[i]) << i;
+    float p1, p2, p3;
+    reorderAngles(1, 1, 2, 3, p1, p2, p3);
+    EXPECT_EQ((std::array<float, 3>{p1, p2, p3}), (std::array<float, 3>{2, 3, 1}));
+    reorderAngles(5, 1, 2, 3, p1, p2, p3);
+    EXPECT_EQ((std::array<float, 3>{p1, p2, p3}), (std::array<float, 3>{1, 3, 2}));
+}
+
+TEST(AdjustJointTest, PerFrameEditsUsePreEditPost) {
+    Character c;
+    c.animation.setMode(AnimationMode::PerFrame);
+    c.animation.setForwardFrames(100);
+    c.editSpread = {50, 50, 20};
+    c.selectedJoint = 5;
+    AdjustJoint(c, 2, 60, 1, 7, false);
+    EXPECT_EQ(c.animation.editFrame(), 50);
+    EXPECT_EQ(c.animation.rampIn(), 25);
+    EXPECT_EQ(c.animation.rampOut(), 10);
+
+    // Keyframed and static: the edit lands on the given time without ramps.
+    Character k;
+    AdjustJoint(k, 2, 60, 1, 7, false);
+    EXPECT_EQ(k.animation.editFrame(), 7);
+    EXPECT_EQ(k.animation.rampIn(), 0);
+}
+
+TEST(AdjustJointTest, SceneCodesCommitBeforeChangingJoint) {
+    Scene scene;
+    scene.ApplyCharacterChange(7, 10);
+    scene.ApplyCharacterChange(9, 80);
+    EXPECT_EQ(scene.characters[0].animation.editChannel(), 8);
+    EXPECT_EQ(scene.characters[0].sliderPositions[0], 80);
+    EXPECT_TRUE(scene.ApplyCharacterChange(7, 11));
+    EXPECT_EQ(scene.characters[0].sliderPositions[0], 50);
+    EXPECT_EQ(scene.characters[0].selectedJoint, 11);
+    scene.ApplyCharacterChange(18, 30);
+    EXPECT_EQ(scene.characters[0].editSpread[1], 30);
+    scene.ApplyCharacterChange(16, 12);
+    EXPECT_EQ(scene.animationTime, 12);
+    EXPECT_TRUE(scene.ApplyCharacterChange(8, 2));
+    EXPECT_EQ(scene.sliderResolution, 2);
+}
+
+}  // namespace
+}  // namespace kinemor

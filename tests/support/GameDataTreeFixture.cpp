@@ -1,0 +1,150 @@
+#include "GameDataTreeFixture.h"
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <stdexcept>
+#include <system_error>
+
+namespace kinemor::testing {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void putInt(std::vector<unsigned char>& out, std::int32_t value) {
+    const auto bits = static_cast<std::uint32_t>(value);
+    for (int shift = 0; shift < 32; shift += 8) {
+        out.push_back(static_cast<unsigned char>(bits >> shift));
+    }
+}
+
+void putString(std::vector<unsigned char>& out, std::string_view text) {
+    if (text.size() < 255) {
+        out.push_back(static_cast<unsigned char>(text.size()));
+    } else {
+        out.push_back(255);
+        putInt(out, static_cast<std::int32_t>(text.size()));
+    }
+    out.insert(out.end(), text.begin(), text.end());
+}
+
+void writeBytes(const fs::path& path, const void* data, std::size_t size) {
+    fs::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+    if (!out) {
+        throw std::runtime_error("cannot write fixture file " + path.string());
+    }
+}
+
+}  // namespace
+
+std::vector<unsigned char> containerBytes(const std::vector<ContainerSkill>& skills) {
+    std::vector<unsigned char> out;
+    putInt(out, 0);  // skeletons
+    putInt(out, 0);  // suits
+    putInt(out, static_cast<std::int32_t>(skills.size()));
+    for (const ContainerSkill& skill : skills) {
+        putString(out, skill.name);
+        putString(out, skill.name + "-anim");
+        for (int i = 0; i < 3; ++i) {
+            putInt(out, 0);
+        }
+        putInt(out, skill.doubleFrames);
+        putInt(out, 0);
+        putInt(out, 1);  // one motion
+        putString(out, "pelvis");
+        putInt(out, skill.doubleFrames / 2);
+        putInt(out, 0);
+        putInt(out, 1);  // translation
+        putInt(out, 1);  // rotation
+        putInt(out, 0);
+        putInt(out, 0);
+        putInt(out, 0);  // no properties
+        putInt(out, 0);  // no time properties
+    }
+    return out;
+}
+
+std::string textSkillText(std::string_view skillName, int doubleFrames) {
+    std::string text = "// skill description\nversion 300\n\n0\n1\n0\n";
+    text += std::string(skillName) + "\n";
+    text += std::string(skillName) + "-anim\n0\n0\n  \n0\n";
+    text +=
+        std::to_string(doubleFrames) + "\n0\n1\npelvis\n" + std::to_string(doubleFrames / 2) + "\n";
+    return text;
+}
+
+GameDataTree::GameDataTree() {
+    fs::create_directories(gameData());
+}
+
+fs::path GameDataTree::addFile(std::string_view relative, std::string_view content) {
+    const fs::path path = gameData() / relative;
+    writeBytes(path, content.data(), content.size());
+    return path;
+}
+
+fs::path GameDataTree::addBytes(std::string_view relative,
+                                const std::vector<unsigned char>& bytes) {
+    const fs::path path = gameData() / relative;
+    writeBytes(path, bytes.data(), bytes.size());
+    return path;
+}
+
+void GameDataTree::addFolder(std::string_view relative) {
+    fs::create_directories(gameData() / relative);
+}
+
+void GameDataTree::addLink(std::string_view relative, const fs::path& target) {
+    const fs::path link = gameData() / relative;
+    fs::create_directories(link.parent_path());
+    fs::create_directory_symlink(target, link);
+}
+
+fs::path GameDataTree::addKeyframeFile(std::string_view fileName, std::string_view firstLine) {
+    return addFile("Animation/" + std::string(fileName),
+                   "\n" + std::string(firstLine) + "\ns start\ne end\n");
+}
+
+fs::path GameDataTree::addTextSkill(std::string_view fileName, std::string_view skillName,
+                                    int doubleFrames) {
+    return addFile("Animation/" + std::string(fileName), textSkillText(skillName, doubleFrames));
+}
+
+fs::path GameDataTree::addContainer(std::string_view fileName,
+                                    const std::vector<ContainerSkill>& skills) {
+    return addBytes("Animation/" + std::string(fileName), containerBytes(skills));
+}
+
+void GameDataTree::addManyFiles(std::string_view top, int count, int perFolder) {
+    static constexpr std::array<const char*, 8> kPatterns = {
+        "xskin-c000ma_%05d-HEAD-HEAD.skn",
+        "xskin-b000fafit_%05d-PELVIS-BODY.bmf",
+        "xskin-hu%05dhand-hand01.skn",
+        "C000MAlgt_%05d.bmp",
+        "B000FAFitmed_%05d.bmp",
+        "HUAL%05dlgt.bmp",
+        "prop%05d.skn",
+        "readme%05d.txt",
+    };
+    const int folderCount = perFolder > 0 ? (count + perFolder - 1) / perFolder : 1;
+    for (int f = 0; f < folderCount; ++f) {
+        char folderName[32];
+        std::snprintf(folderName, sizeof folderName, "/part%04d/", f);
+        const fs::path folder = gameData() / (std::string(top) + folderName);
+        fs::create_directories(folder);
+        for (int i = f * perFolder; i < count && i < (f + 1) * perFolder; ++i) {
+            char name[64];
+            std::snprintf(name, sizeof name, kPatterns[static_cast<std::size_t>(i) % 8], i);
+            std::ofstream out(folder / name);
+            if (!out) {
+                throw std::runtime_error("cannot write fixture file");
+            }
+        }
+    }
+}
+
+}  // namespace kinemor::testing
