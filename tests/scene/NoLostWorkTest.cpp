@@ -17,8 +17,11 @@
 #include "animation/KeyframeFile.h"
 #include "animation/SkillWriter.h"
 #include "mesh/BmfWriter.h"
+#include "mesh/CharacterFigure.h"
 #include "mesh/Mesh.h"
+#include "mesh/ObjExport.h"
 #include "mesh/SknExport.h"
+#include "scene/Scene.h"
 #include "skeleton/PoseLibrary.h"
 #include "support/KeyframeFixture.h"
 #include "support/MeshFixture.h"
@@ -37,7 +40,8 @@ struct Saver {
     std::string file;
     std::vector<std::string> companions;
     std::function<Message(const fs::path&)> save;
-    std::string_view message;
+    // What a failed save reports; none for a saver that reports nothing.
+    Message message;
 };
 
 // Old content with bytes a text rewrite would disturb.
@@ -61,6 +65,8 @@ class NoLostWorkTest : public ::testing::Test {
         const auto skn = assets_ / "small.skn";
         test::writeFile(skn, test::smallMeshFile().skn());
         ASSERT_EQ(mesh_.load(skn, meshSkeleton_), std::nullopt);
+        ASSERT_EQ(figure_.parts[kHeadSlot].load(skn, meshSkeleton_), std::nullopt);
+        meshSkeleton_.restPose(figure_.pose);
 
         Pose pose;
         humanoid_.restPose(pose);
@@ -98,6 +104,21 @@ class NoLostWorkTest : public ::testing::Test {
              {},
              [this](const fs::path& p) { return writeBmf(mesh_, p); },
              "Failed to open file"},
+            {"OBJ export",
+             "figure.obj",
+             {"figure.rev"},
+             [this](const fs::path& p) { return exportObj(figure_, p, figure_.pose); },
+             "Failed to open output file"},
+            // The state file's writer has no failure message to show; it only must not lose
+            // the file that was there.
+            {"state file",
+             "scene.kms",
+             {},
+             [this](const fs::path& p) {
+                 scene_.WriteStateFile(p);
+                 return Message();
+             },
+             std::nullopt},
         };
     }
 
@@ -105,9 +126,11 @@ class NoLostWorkTest : public ::testing::Test {
     Skeleton humanoid_;
     Skeleton meshSkeleton_;
     Mesh mesh_;
+    CharacterFigure figure_;
     PoseLibrary library_;
     KeyframeAnimation keyed_;
     KeyframeAnimation perFrame_;
+    Scene scene_;
 };
 
 TEST_F(NoLostWorkTest, FullDiskKeepsThePreviousFiles) {
@@ -129,7 +152,7 @@ TEST_F(NoLostWorkTest, FullDiskKeepsThePreviousFiles) {
                 getrlimit(RLIMIT_FSIZE, &limit);
                 limit.rlim_cur = 16;
                 setrlimit(RLIMIT_FSIZE, &limit);
-                std::_Exit(saver.save(target) == Message(saver.message) ? 0 : 1);
+                std::_Exit(saver.save(target) == saver.message ? 0 : 1);
             },
             ::testing::ExitedWithCode(0), "");
         for (const std::string& f : files)
@@ -148,7 +171,7 @@ TEST_F(NoLostWorkTest, TargetInsideARegularFileKeepsThatFile) {
         SCOPED_TRACE(saver.name);
         ScratchFolder folder("nolostwork");
         folder.write("work", previousContent("work"));
-        EXPECT_EQ(saver.save(folder / "work" / saver.file), Message(saver.message));
+        EXPECT_EQ(saver.save(folder / "work" / saver.file), saver.message);
         EXPECT_EQ(ScratchFolder::read(folder / "work"), previousContent("work"));
         EXPECT_EQ(entriesOf(folder.path()), std::set<std::string>{"work"});
     }
