@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "animation/CfpDeltaTable.h"
 
@@ -33,6 +35,23 @@ inline void putRun(std::vector<std::uint8_t>& out, int count) {
     const std::uint8_t code[3] = {CfpCodec::kRunCode, static_cast<std::uint8_t>(count & 0xFF),
                                   static_cast<std::uint8_t>((count >> 8) & 0xFF)};
     out.insert(out.end(), code, code + 3);
+}
+
+// How many of the eight bytes at p are delta codes before the first 0xFD..0xFF. A byte b is at
+// least 0xFD exactly when ~b is below 3, which one subtraction tests for all eight bytes; the
+// lowest flagged byte is always a true one, so on little-endian machines it gives the count.
+inline int leadingDeltas(const std::uint8_t* p) {
+    std::uint64_t x = 0;
+    std::memcpy(&x, p, sizeof x);
+    const std::uint64_t inverted = ~x;
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+    const std::uint64_t flagged = (inverted - 3 * kOnes) & ~inverted & kHigh;
+    if (flagged == 0)
+        return 8;
+    if constexpr (std::endian::native == std::endian::little)
+        return std::countr_zero(flagged) / 8;
+    return 0;
 }
 
 inline bool same(float a, float b) {
@@ -109,6 +128,183 @@ bool CfpCodec::decode(std::span<const std::uint8_t> bytes, std::span<float> out)
         }
     }
     return p == end;
+}
+
+bool CfpCodec::locateChannels(std::span<const std::uint8_t> bytes, std::size_t frames,
+                              std::span<Cursor> starts) {
+    const std::uint8_t* const begin = bytes.data();
+    const std::uint8_t* p = begin;
+    const std::uint8_t* const end = p + bytes.size();
+    const std::size_t channels = starts.size();
+    // Overflow cannot happen for the callers' bounds, but a wrapped product would skip checks.
+    if (channels != 0 && frames > UINT64_MAX / channels)
+        return false;
+    std::uint64_t left = static_cast<std::uint64_t>(frames) * channels;
+    // The scan leaves the values alone: where the last 0xFF before a channel stands is enough to
+    // work out the value the channel starts from, and only a channel that does not open with
+    // 0xFF needs it.
+    constexpr std::size_t kNone = SIZE_MAX;
+    std::vector<std::size_t> anchors(channels);
+    std::size_t lastValue = kNone;
+    std::uint64_t runLeft = 0;
+    for (std::size_t c = 0; c < channels; ++c) {
+        starts[c] =
+            Cursor{static_cast<std::size_t>(p - begin), 0.0f, static_cast<std::uint32_t>(runLeft)};
+        anchors[c] = lastValue;
+        // Slots of this channel still to cover; a run may carry over into the next channel.
+        std::uint64_t want = frames;
+        const std::uint64_t carried = std::min(runLeft, want);
+        want -= carried;
+        runLeft -= carried;
+        left -= carried;
+        while (want > 0) {
+            // Delta codes fill one slot each, so a stretch of them is skipped in one step.
+            if (want >= 8 && end - p >= 8) {
+                const int deltas = leadingDeltas(p);
+                p += deltas;
+                want -= static_cast<unsigned>(deltas);
+                left -= static_cast<unsigned>(deltas);
+                if (deltas == 8)
+                    continue;
+            }
+            if (p == end)
+                return false;
+            const unsigned code = *p++;
+            if (code <= 0xFC) {
+                --want;
+                --left;
+            } else if (code == kValueCode) {
+                if (end - p < 4)
+                    return false;
+                lastValue = static_cast<std::size_t>(p - 1 - begin);
+                p += 4;
+                --want;
+                --left;
+            } else if (code == kRunCode) {
+                if (end - p < 2)
+                    return false;
+                const int count = readInt16(p);
+                p += 2;
+                if (count < 0 || static_cast<std::uint64_t>(count) + 1 > left)
+                    return false;
+                const std::uint64_t fill = static_cast<std::uint64_t>(count) + 1;
+                const std::uint64_t here = std::min(fill, want);
+                want -= here;
+                left -= here;
+                runLeft = fill - here;
+            } else {
+                return false;
+            }
+        }
+    }
+    if (p != end)
+        return false;
+    if (frames == 0)
+        return true;
+    const float* const table = CfpDeltaTable::values().data();
+    for (std::size_t c = 0; c < channels; ++c) {
+        Cursor& start = starts[c];
+        if (start.runLeft == 0 && begin[start.offset] == kValueCode)
+            continue;
+        // Replays the codes from that 0xFF in stream order, so the sum is the decoder's own.
+        std::size_t at = 0;
+        float current = 0.0f;
+        if (anchors[c] != kNone) {
+            current = readFloat(begin + anchors[c] + 1);
+            at = anchors[c] + 5;
+        }
+        while (at < start.offset) {
+            const unsigned code = begin[at];
+            if (code <= 0xFC) {
+                current += table[code];
+                ++at;
+            } else {
+                at += 3;  // a run keeps the value; no 0xFF follows the anchor
+            }
+        }
+        start.current = current;
+    }
+    return true;
+}
+
+void CfpCodec::resume(std::span<const std::uint8_t> bytes, Cursor& cursor, std::span<float> out) {
+    const float* const table = CfpDeltaTable::values().data();
+    const std::uint8_t* p = bytes.data() + cursor.offset;
+    float* o = out.data();
+    float* const oend = o + out.size();
+    float current = cursor.current;
+    std::size_t runLeft = cursor.runLeft;
+    if (runLeft > 0) {
+        const std::size_t here = std::min(runLeft, out.size());
+        o = std::fill_n(o, here, current);
+        runLeft -= here;
+    }
+    while (o != oend) {
+        const unsigned code = *p++;
+        if (code <= 0xFC) {
+            current += table[code];
+            *o++ = current;
+        } else if (code == kValueCode) {
+            current = readFloat(p);
+            p += 4;
+            *o++ = current;
+        } else {
+            // Only 0xFE remains in a validated stream.
+            const std::size_t fill = static_cast<std::size_t>(readInt16(p)) + 1;
+            p += 2;
+            const std::size_t here = std::min(fill, static_cast<std::size_t>(oend - o));
+            o = std::fill_n(o, here, current);
+            runLeft = fill - here;
+        }
+    }
+    cursor = Cursor{static_cast<std::size_t>(p - bytes.data()), current,
+                    static_cast<std::uint32_t>(runLeft)};
+}
+
+namespace {
+
+// One channel's decoding state, stepped one slot at a time.
+struct Stepper {
+    const std::uint8_t* p;
+    float current;
+    std::size_t runLeft;
+
+    float next(const float* table) {
+        if (runLeft > 0) {
+            --runLeft;
+            return current;
+        }
+        const unsigned code = *p++;
+        if (code <= 0xFC) {
+            current += table[code];
+        } else if (code == CfpCodec::kValueCode) {
+            current = readFloat(p);
+            p += 4;
+        } else {
+            // A validated stream holds only 0xFE here; this slot is the run's first.
+            runLeft = static_cast<std::size_t>(readInt16(p));
+            p += 2;
+        }
+        return current;
+    }
+};
+
+}  // namespace
+
+void CfpCodec::resumeTwo(std::span<const std::uint8_t> bytes, Cursor& a, Cursor& b,
+                         std::span<float> outA, std::span<float> outB) {
+    const float* const table = CfpDeltaTable::values().data();
+    Stepper sa{bytes.data() + a.offset, a.current, a.runLeft};
+    Stepper sb{bytes.data() + b.offset, b.current, b.runLeft};
+    const std::size_t n = std::min(outA.size(), outB.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        outA[i] = sa.next(table);
+        outB[i] = sb.next(table);
+    }
+    a = Cursor{static_cast<std::size_t>(sa.p - bytes.data()), sa.current,
+               static_cast<std::uint32_t>(sa.runLeft)};
+    b = Cursor{static_cast<std::size_t>(sb.p - bytes.data()), sb.current,
+               static_cast<std::uint32_t>(sb.runLeft)};
 }
 
 void CfpCodec::encodeChannel(std::span<const float> channel, std::vector<std::uint8_t>& out) {

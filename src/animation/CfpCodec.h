@@ -30,6 +30,29 @@ class CfpCodec {
     // Decodes exactly out.size() slots; false (out partly written) under the rules of validate.
     static bool decode(std::span<const std::uint8_t> bytes, std::span<float> out);
 
+    // Where decoding stands inside a stream: the next code, the current value and the slots an
+    // earlier 0xFE run still has to fill.
+    struct Cursor {
+        std::size_t offset = 0;
+        float current = 0.0f;
+        std::uint32_t runLeft = 0;
+    };
+
+    // validate() for `starts.size()` channels of `frames` slots each, which also records where
+    // each channel starts, so that channels can afterwards be decoded side by side a few frames
+    // at a time. The starts are meaningful only when it returns true.
+    static bool locateChannels(std::span<const std::uint8_t> bytes, std::size_t frames,
+                               std::span<Cursor> starts);
+
+    // Decodes the next out.size() slots at `cursor` and moves it past them. The cursor must come
+    // from locateChannels() over the same bytes and stay inside its channel: having been
+    // validated, the stream is read without further checks.
+    static void resume(std::span<const std::uint8_t> bytes, Cursor& cursor, std::span<float> out);
+    // resume() for two channels of as many slots at once: their values are independent sums,
+    // which the processor can then work on side by side.
+    static void resumeTwo(std::span<const std::uint8_t> bytes, Cursor& a, Cursor& b,
+                          std::span<float> outA, std::span<float> outB);
+
     // Appends the stream for `channels` channels of `frames` values each (channel-major), as the
     // skill writer produces it: every channel starts from a comparison value of 10.0, opens with
     // 0xFF and its first value, and closes any run at its end; values within 0.000001 of the last

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "animation/CfpCodec.h"
 #include "animation/SkillChannels.h"
+#include "animation/SkillConversion.h"
 #include "core/ByteSource.h"
 #include "core/GamePath.h"
 #include "core/LineTokenizer.h"
@@ -92,6 +92,9 @@ Message readDescription(KeyframeAnimation& animation, ByteSource& source,
         return m;
     // Two translated bones (root and pelvis) per frame.
     const int totalFrames = translationValues / 2;
+    // A few bytes of long runs can describe a billion frames; no skill is that long.
+    if (totalFrames > kMaxConvertedFrames)
+        return kUnexpectedLength;
     animation.setTotalFrames(totalFrames);
     if (Message m = in.skip(1))
         return m;
@@ -180,28 +183,31 @@ Message decodeCfp(KeyframeAnimation& animation, std::span<const std::uint8_t> by
     // Nothing is allocated before the data has shown that it covers exactly these slots. A
     // skill without channels still needs its frames justified: the bound counts it as one.
     const auto n = static_cast<std::uint64_t>(std::max(frames, 0));
-    const std::uint64_t slots = n * channels.count();
+    std::vector<CfpCodec::Cursor> starts(channels.count());
     if (frames < 0 ||
         n * std::max<std::uint64_t>(channels.count(), 1) > CfpCodec::maxSlots(bytes.size()) ||
-        !CfpCodec::validate(bytes, slots)) {
+        !CfpCodec::locateChannels(bytes, static_cast<std::size_t>(n), starts)) {
         return failCfp(animation, kCfpLength);
     }
-    // Every slot is written by the decoder, so the buffer need not be cleared first.
-    const auto buffer = std::make_unique_for_overwrite<float[]>(slots);
-    const std::span<float> values(buffer.get(), slots);
-    if (!CfpCodec::decode(bytes, values))
-        return failCfp(animation, kCfpLength);
 
     Pose rest;
     if (const Skeleton* skeleton = animation.skeleton())
         skeleton->restPose(rest);
+    // Channels without a place in the pose are never decoded: each channel starts on its own.
+    std::vector<std::size_t> carried;
+    for (std::size_t c = 0; c < channels.count(); ++c) {
+        if (channels.in(rest, c))
+            carried.push_back(c);
+    }
     PoseList& poses = animation.poses();
     const int first = poses.size();
     poses.grow(frames);
-    // Frames are filled a pose block at a time, so each channel is read in short contiguous runs
-    // while the block's poses stay in cache.
+    // The channels are decoded side by side a pose block at a time, so every pose is written
+    // while it is in cache and no buffer of the whole stream is needed.
     constexpr int kBlock = PoseBlock::kSize;
     std::array<Pose*, kBlock> block{};
+    std::array<float, kBlock> run{};
+    std::array<float, kBlock> run2{};
     for (int start = 0; start < frames; start += kBlock) {
         const int count = std::min(frames - start, kBlock);
         for (int i = 0; i < count; ++i) {
@@ -210,13 +216,25 @@ Message decodeCfp(KeyframeAnimation& animation, std::span<const std::uint8_t> by
             pose->time = start + i;
             block[static_cast<std::size_t>(i)] = pose;
         }
-        for (std::size_t c = 0; c < channels.count(); ++c) {
-            if (!channels.in(rest, c))
-                continue;
-            const float* src = values.data() + c * n + static_cast<std::size_t>(start);
-            for (int i = 0; i < count; ++i) {
-                *channels.in(*block[static_cast<std::size_t>(i)], c) = src[i];
+        const auto size = static_cast<std::size_t>(count);
+        const std::span<float> values(run.data(), size);
+        const std::span<float> second(run2.data(), size);
+        std::size_t j = 0;
+        // Two channels at a time: each is a chain of sums, and two chains overlap.
+        for (; j + 1 < carried.size(); j += 2) {
+            const std::size_t c = carried[j];
+            const std::size_t d = carried[j + 1];
+            CfpCodec::resumeTwo(bytes, starts[c], starts[d], values, second);
+            for (std::size_t k = 0; k < size; ++k) {
+                *channels.in(*block[k], c) = run[k];
+                *channels.in(*block[k], d) = run2[k];
             }
+        }
+        if (j < carried.size()) {
+            const std::size_t c = carried[j];
+            CfpCodec::resume(bytes, starts[c], values);
+            for (std::size_t k = 0; k < size; ++k)
+                *channels.in(*block[k], c) = run[k];
         }
     }
     return std::nullopt;
@@ -253,7 +271,8 @@ Message readBinarySkill(KeyframeAnimation& animation, const std::filesystem::pat
         return reader.message();
     }
     const int frames = reader.frames()[1];
-    if (frames < 0) {
+    // A few bytes of long runs can describe a billion frames; no skill is that long.
+    if (frames < 0 || frames > kMaxConvertedFrames) {
         animation.reset(1);
         return kFrameCount;
     }

@@ -55,6 +55,7 @@ void Sequencer::ResetTree() {
     const NodeIndex r = allocateIndex();
     at(r)->MakeRoot();
     at(r)->id = 1;
+    indexNode(r);
     roots_[sel()] = r;
     current_[sel()] = r;
     nextId_[sel()] = 2;
@@ -62,10 +63,12 @@ void Sequencer::ResetTree() {
 
 void Sequencer::Release(CommandNode* start) {
     NodeIndex first = kNoNode;
-    if (!start) {
+    const bool wholeTree = !start;
+    if (wholeTree) {
         first = roots_[sel()];
         roots_[sel()] = kNoNode;
         current_[sel()] = kNoNode;
+        ids_[sel()].clear();
     } else {
         first = indexOf(start);
         if (CommandNode* p = at(start->parent_))
@@ -83,6 +86,8 @@ void Sequencer::Release(CommandNode* start) {
             pending.push_back(node.nextSibling_);
         if (node.firstChild_ != kNoNode)
             pending.push_back(node.firstChild_);
+        if (!wholeTree)
+            forgetNode(i);
         node.firstChild_ = node.parent_ = kNoNode;
         node.animation1 = node.animation2 = nullptr;
         node.nextSibling_ = freeList_;
@@ -90,22 +95,21 @@ void Sequencer::Release(CommandNode* start) {
     }
 }
 
-NodeIndex Sequencer::findIndex(int id) const {
-    std::vector<NodeIndex> pending;
-    if (roots_[sel()] != kNoNode)
-        pending.push_back(roots_[sel()]);
-    while (!pending.empty()) {
-        const NodeIndex i = pending.back();
-        pending.pop_back();
-        const CommandNode& node = *at(i);
-        if (node.id == id)
-            return i;
-        if (node.nextSibling_ != kNoNode)
-            pending.push_back(node.nextSibling_);
-        if (node.firstChild_ != kNoNode)
-            pending.push_back(node.firstChild_);
+void Sequencer::forgetNode(NodeIndex i) {
+    // A released node may belong to any tree; only an entry that names this very node goes.
+    const std::int32_t id = at(i)->id;
+    for (auto& ids : ids_) {
+        if (const auto it = ids.find(id); it != ids.end() && it->second == i) {
+            ids.erase(it);
+            return;
+        }
     }
-    return kNoNode;
+}
+
+NodeIndex Sequencer::findIndex(int id) const {
+    const auto& ids = ids_[sel()];
+    const auto it = ids.find(id);
+    return it == ids.end() ? kNoNode : it->second;
 }
 
 CommandNode* Sequencer::FindNode(int id) {
@@ -134,6 +138,7 @@ CommandNode* Sequencer::AddChild(int id) {
     CommandNode& node = *at(n);
     node.parent_ = p;
     node.id = nextId_[sel()]++;
+    indexNode(n);
     NodeIndex* link = &at(p)->firstChild_;
     while (*link != kNoNode)
         link = &at(*link)->nextSibling_;
@@ -154,6 +159,7 @@ CommandNode* Sequencer::AddSibling(int id) {
     node.nextSibling_ = before.nextSibling_;
     before.nextSibling_ = n;
     node.id = nextId_[sel()]++;
+    indexNode(n);
     return &node;
 }
 
@@ -189,6 +195,7 @@ CommandNode* Sequencer::RemoveNode(int id) {
     const NodeIndex next = node.nextSibling_;
     *link = next;
 
+    forgetNode(n);
     node.parent_ = kNoNode;
     node.animation1 = node.animation2 = nullptr;
     node.nextSibling_ = freeList_;
@@ -231,6 +238,8 @@ Message Sequencer::InsertLoaded(const LoadedRecord& record, std::optional<std::s
     const NodeIndex p = findIndex(record.parentId);
     if (p == kNoNode)
         return std::nullopt;
+    if (findIndex(record.id) != kNoNode)
+        return kUnexpectedData;
     NodeIndex sibling = record.nextSiblingId == 0 ? kNoNode : findIndex(record.nextSiblingId);
     if (sibling != kNoNode && at(sibling)->parent_ != p)
         return kUnexpectedData;
@@ -241,6 +250,7 @@ Message Sequencer::InsertLoaded(const LoadedRecord& record, std::optional<std::s
     node.nextSibling_ = sibling;
     at(p)->firstChild_ = n;
     node.id = record.id;
+    indexNode(n);
     switch (record.kind) {
         case static_cast<int>(CommandKind::Loop):
             node.MakeLoop(record.high);

@@ -5,6 +5,7 @@
 #include <deque>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include "core/Message.h"
@@ -108,7 +109,8 @@ class Sequencer {
                            std::optional<std::string_view> name2, SequencerHost* host = nullptr);
     // Links one node read from a state file. Records of kind Root and records whose parent is
     // not in the tree are ignored. A next sibling that is not already a child of the same parent
-    // would make a cycle or cut off nodes: such a record is refused with kUnexpectedData.
+    // would make a cycle or cut off nodes, and an id already in the tree would make lookups
+    // ambiguous: such a record is refused with kUnexpectedData.
     Message InsertLoaded(const LoadedRecord& record, std::optional<std::string_view> name1,
                          std::optional<std::string_view> name2);
 
@@ -161,6 +163,9 @@ class Sequencer {
     NodeIndex indexOf(const CommandNode* node) const;
     NodeIndex findIndex(int id) const;
     NodeIndex allocateIndex();
+    // The id index follows every node linked into or taken out of a tree.
+    void indexNode(NodeIndex i) { ids_[sel()][at(i)->id] = i; }
+    void forgetNode(NodeIndex i);
     bool inSubtree(NodeIndex node, NodeIndex top) const;
     // A file may have handed out the largest id; no further node can get a unique one.
     bool idsExhausted() const { return nextId_[sel()] == INT32_MAX; }
@@ -174,6 +179,9 @@ class Sequencer {
     std::array<NodeIndex, kTreeCount> current_{kNoNode, kNoNode, kNoNode};
     NodeIndex freeList_ = kNoNode;
     std::array<std::int32_t, kTreeCount> nextId_{2, 2, 2};
+    // Id -> node of each tree's linked nodes, so that a lookup never walks the tree: a state
+    // file links its records by id, one lookup or more per record.
+    std::array<std::unordered_map<std::int32_t, NodeIndex>, kTreeCount> ids_;
     bool running_ = false;
     SequenceRandom random_;
     ActionAnimationCache cache_;

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <span>
 #include <vector>
 
 #include "animation/CfpCodec.h"
@@ -276,6 +278,79 @@ TEST(CfpCodec, EncodedChannelsDecodeWithinTheDeltaTolerance) {
         // Each delta may be off by up to 0.000001, and the errors add up along a channel.
         EXPECT_NEAR(back[i], values[i], frames * 0.000001 + 1e-6) << i;
     }
+}
+
+TEST(CfpCodec, ChannelsDecodedSideBySideMatchTheStream) {
+    // Random streams of every code kind, with runs crossing channel ends and channels opening
+    // with deltas or runs that continue from the channel before. Channels are then decoded a
+    // few frames at a time in turn and must give the stream's own values, bit for bit.
+    std::mt19937 random(11);
+    for (int round = 0; round < 300; ++round) {
+        const std::size_t channels = 1 + random() % 6;
+        const std::size_t frames = 1 + random() % 70;
+        const std::uint64_t slots = channels * frames;
+        Bytes in;
+        for (std::uint64_t filled = 0; filled < slots;) {
+            const unsigned kind = random() % 10;
+            if (kind == 0) {
+                appendValue(in, static_cast<float>(random() % 1000) * 0.01f);
+                ++filled;
+            } else if (kind == 1) {
+                const auto count = static_cast<int>(
+                    std::min<std::uint64_t>(random() % (2 * frames), slots - filled - 1));
+                appendRun(in, count);
+                filled += static_cast<std::uint64_t>(count) + 1;
+            } else {
+                in.push_back(static_cast<std::uint8_t>(random() % 0xFD));
+                ++filled;
+            }
+        }
+        std::vector<float> expected(slots);
+        ASSERT_TRUE(CfpCodec::decode(in, expected));
+        std::vector<CfpCodec::Cursor> starts(channels);
+        ASSERT_TRUE(CfpCodec::locateChannels(in, frames, starts));
+        std::vector<float> got(slots);
+        const std::size_t step = 1 + random() % 40;
+        for (std::size_t start = 0; start < frames; start += step) {
+            const std::size_t count = std::min(step, frames - start);
+            std::size_t c = 0;
+            // Odd rounds decode channels in pairs where they can.
+            for (; round % 2 == 1 && c + 1 < channels; c += 2) {
+                CfpCodec::resumeTwo(in, starts[c], starts[c + 1],
+                                    std::span<float>(got).subspan(c * frames + start, count),
+                                    std::span<float>(got).subspan((c + 1) * frames + start, count));
+            }
+            for (; c < channels; ++c) {
+                CfpCodec::resume(in, starts[c],
+                                 std::span<float>(got).subspan(c * frames + start, count));
+            }
+        }
+        for (std::size_t i = 0; i < slots; ++i) {
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(got[i]),
+                      std::bit_cast<std::uint32_t>(expected[i]))
+                << "round " << round << " slot " << i;
+        }
+    }
+}
+
+TEST(CfpCodec, LocatingChannelsRejectsWhatValidateRejects) {
+    // Damaged and truncated streams, cut up into channels in every way that fits.
+    std::mt19937 random(5);
+    const std::uint8_t codes[] = {0x00, 0x7E, 0xFC, 0xFD, 0xFE, 0xFF, 0x01, 0x00, 0x80};
+    for (int round = 0; round < 3000; ++round) {
+        Bytes in(random() % 24);
+        for (std::uint8_t& b : in)
+            b = codes[random() % std::size(codes)];
+        const std::size_t channels = 1 + random() % 4;
+        const std::size_t frames = random() % 12;
+        std::vector<CfpCodec::Cursor> starts(channels);
+        EXPECT_EQ(CfpCodec::locateChannels(in, frames, starts),
+                  CfpCodec::validate(in, channels * frames))
+            << "round " << round;
+    }
+    std::vector<CfpCodec::Cursor> none;
+    EXPECT_TRUE(CfpCodec::locateChannels({}, 5, none));
+    EXPECT_FALSE(CfpCodec::locateChannels(Bytes{0x7E}, 5, none));
 }
 
 }  // namespace

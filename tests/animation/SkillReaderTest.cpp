@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -101,7 +103,9 @@ TEST_F(SkillReaderTest, FrameCountRules) {
         {8, 3, 3, -1},  // neither the frame count nor twice it
         {6, 3, 4, -1},  // motions disagree
         {-8, -4, -4, -1},
-        {2147483647, 1073741823, 1073741823, -2},  // huge, but the CFP file cannot hold it
+        {2147483647, 1073741823, 1073741823, -1},  // beyond the longest skill
+        {200000, 100000, 100000, -1},
+        {199998, 99999, 99999, -2},  // long enough, but the CFP file cannot hold it
     };
     for (const Case& c : cases) {
         const std::string cmx = cmxText("walk", "xskill-walk", c.translationValues,
@@ -258,11 +262,11 @@ TEST_F(SkillReaderTest, BinarySkillMessages) {
         c.skills[1].motions[0].frames = doubleFrames / 2;
         ASSERT_TRUE(BcfWriter::write(folder / "c.cmx.bcf", c));
         EXPECT_EQ(readBinarySkill(animation, folder / "c.cmx.bcf", 1),
-                  doubleFrames < 0 ? "Unexpected number of frames" : "Unexpected CFP length");
+                  "Unexpected number of frames");
         expectStaticRest();
     }
-    // Without motions nothing in the empty CFP file can justify a billion frames either.
-    c = bcfWithSkills(1000000000, {});
+    // Without motions nothing in the empty CFP file can justify many frames either.
+    c = bcfWithSkills(90000, {});
     ASSERT_TRUE(BcfWriter::write(folder / "d.cmx.bcf", c));
     folder.write("xskill-wave.cfp", "");
     EXPECT_EQ(readBinarySkill(animation, folder / "d.cmx.bcf", 1), "Unexpected CFP length");
@@ -270,6 +274,49 @@ TEST_F(SkillReaderTest, BinarySkillMessages) {
     ASSERT_TRUE(BcfWriter::write(folder / "e.cmx.bcf", c));
     EXPECT_EQ(readBinarySkill(animation, folder / "e.cmx.bcf", 1), std::nullopt);
     EXPECT_EQ(animation.poses().size(), 0);
+}
+
+// A stream of one value held by 0xFE runs: about a hundred bytes cover a million slots.
+std::string heldStream(std::uint64_t slots) {
+    std::string out("\xff\0\0\0\x3f", 5);
+    for (std::uint64_t left = slots - 1; left > 0;) {
+        const auto fill = std::min<std::uint64_t>(left, 32768);
+        const auto count = static_cast<unsigned>(fill - 1);
+        out += '\xfe';
+        out += static_cast<char>(count & 0xFF);
+        out += static_cast<char>(count >> 8);
+        left -= fill;
+    }
+    return out;
+}
+
+TEST_F(SkillReaderTest, SkillsLongerThanTheLongestAnimationAreRefused) {
+    // 99,999 frames are the most any animation holds; a valid stream of runs cannot make a
+    // description of more frames acceptable.
+    for (const int frames : {99999, 100000}) {
+        const std::string cmx = cmxText("walk", "xskill-walk", 2 * frames,
+                                        {{"pelvis", frames, 1, 1}, {"l_upperarm", frames}});
+        const Message m = readText(cmx, heldStream(11ULL * static_cast<std::uint64_t>(frames)));
+        if (frames == 99999) {
+            ASSERT_EQ(m, std::nullopt);
+            ASSERT_EQ(animation.poses().size(), frames);
+            EXPECT_EQ(animation.poses().get(frames - 1)->joints[kLeftUpperArm].w, 0.5f);
+        } else {
+            EXPECT_EQ(m, "Unexpected length");
+            expectStaticRest();
+        }
+
+        ASSERT_TRUE(BcfWriter::write(folder / "long.cmx.bcf", bcfWithSkills(frames, {"pelvis"})));
+        folder.write("xskill-wave.cfp", heldStream(7ULL * static_cast<std::uint64_t>(frames)));
+        const Message b = readBinarySkill(animation, folder / "long.cmx.bcf", 1);
+        if (frames == 99999) {
+            ASSERT_EQ(b, std::nullopt);
+            EXPECT_EQ(animation.poses().size(), frames);
+        } else {
+            EXPECT_EQ(b, "Unexpected number of frames");
+            expectStaticRest();
+        }
+    }
 }
 
 }  // namespace

@@ -156,5 +156,69 @@ TEST(SceneStateFileTest, HostileRecordsNeitherLoopNorCrash) {
     EXPECT_FALSE(readAll(folder / "back.kms").empty());
 }
 
+TEST(SceneStateFileTest, DuplicateIdIsRefused) {
+    // The second record with id 2 would leave two nodes answering to one id.
+    const std::string text =
+        "KinemorKMS 1\n|Start\nN 0 0 0 1 0 0\nN 1 1 0 2 0 3\nN 5 2 0 3 0 0\nN 5 1 0 2 0 0\n"
+        "N 5 2 3 4 0 0\n|End\n|Start\n|End\n|Start\n|End\nSelected 0\n"
+        "f 0 1 0 1 0\nf - end\nf 1 0 1 1 0\nf - end\n";
+    ScratchFolder folder;
+    folder.write("s.kms", text);
+    Scene scene;
+    ScriptedPrompts prompts;
+    scene.ReadStateFile(folder / "s.kms", prompts);
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].text, "Unexpected data in file");
+    EXPECT_EQ(prompts.shown[0].caption, "Read State File");
+    // The tree read so far stays, without the duplicate.
+    const Sequencer& s = scene.sequencer;
+    ASSERT_NE(s.FindNode(2), nullptr);
+    EXPECT_EQ(s.FindNode(2)->kind, CommandKind::Loop);
+    EXPECT_EQ(s.ChildCount(*s.root()), 1);
+    EXPECT_EQ(s.ChildCount(*s.FindNode(2)), 2);
+}
+
+// A state file with a long chain of siblings in the first tree and a deep chain of loops in the
+// second, records in the order the writer puts them.
+std::string longStateFile(int siblings, int depth) {
+    std::string text = "KinemorKMS 1\n|Start\nN 0 0 0 1 0 0\n";
+    const int last = siblings + 1;
+    for (int id = last; id >= 2; --id)
+        text += "N 5 1 " + std::to_string(id == last ? 0 : id + 1) + " " + std::to_string(id) +
+                " 0 0\n";
+    text += "|End\n|Start\nN 0 0 0 1 0 0\n";
+    for (int id = 2; id <= depth; ++id)
+        text += "N 1 " + std::to_string(id - 1) + " 0 " + std::to_string(id) + " 0 1\n";
+    text += "N 5 " + std::to_string(depth) + " 0 " + std::to_string(depth + 1) + " 0 0\n";
+    text += "|End\n|Start\nN 0 0 0 1 0 0\n|End\nSelected 0\n";
+    return text;
+}
+
+TEST(SceneStateFileTest, HundredThousandRecordsReadAndWriteBack) {
+    const std::string trees = longStateFile(50'000, 50'000);
+    ScratchFolder folder;
+    folder.write("s.kms", trees + "f 0 1 0 1 0\nf - end\nf 1 0 1 1 0\nf - end\n");
+    Scene scene;
+    ScriptedPrompts prompts;
+    scene.ReadStateFile(folder / "s.kms", prompts);
+    EXPECT_TRUE(prompts.shown.empty());
+
+    Sequencer& s = scene.sequencer;
+    s.Select(0);
+    EXPECT_EQ(s.ChildCount(*s.root()), 50'000);
+    EXPECT_EQ(s.nextId(), 50'002);
+    s.Select(1);
+    ASSERT_NE(s.FindNode(50'001), nullptr);
+    EXPECT_EQ(s.FindNode(50'001)->kind, CommandKind::Wait);
+    EXPECT_EQ(s.parent(*s.FindNode(50'001))->id, 50'000);
+    EXPECT_EQ(s.ValidateSelected(), std::nullopt);
+    s.Select(0);
+
+    scene.WriteStateFile(folder / "back.kms");
+    const std::string back = readAll(folder / "back.kms");
+    EXPECT_EQ(back.rfind("KinemorKMS 1\n", 0), 0u);
+    EXPECT_TRUE(back.substr(0, trees.size()) == trees);
+}
+
 }  // namespace
 }  // namespace kinemor

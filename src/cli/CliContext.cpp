@@ -1,0 +1,55 @@
+#include "cli/CliContext.h"
+
+#include <cctype>
+#include <cstdio>
+#include <system_error>
+
+namespace kinemor::cli {
+
+bool CliContext::loadSkeletons() {
+    for (int body : {kAdult, kChild}) {
+        if (const Message m = skeletons_[static_cast<std::size_t>(body)].load(body, dataFolder)) {
+            fail(*m);
+            return false;
+        }
+    }
+    return true;
+}
+
+int CliContext::fail(std::string_view message) {
+    std::fwrite(message.data(), 1, message.size(), stderr);
+    std::fputc('\n', stderr);
+    return kFailure;
+}
+
+int CliContext::result(const Message& message) {
+    return message ? fail(*message) : kSuccess;
+}
+
+bool endsWithNoCase(std::string_view name, std::string_view tail) {
+    if (name.size() < tail.size())
+        return false;
+    const std::string_view end = name.substr(name.size() - tail.size());
+    for (std::size_t i = 0; i < tail.size(); ++i) {
+        const auto a = static_cast<unsigned char>(end[i]);
+        const auto b = static_cast<unsigned char>(tail[i]);
+        if (std::tolower(a) != std::tolower(b))
+            return false;
+    }
+    return true;
+}
+
+std::filesystem::path executableFolder(const char* argv0) {
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec && !self.empty())
+        return self.parent_path();
+    if (argv0 != nullptr) {
+        const std::filesystem::path p = std::filesystem::absolute(argv0, ec);
+        if (!ec)
+            return p.parent_path();
+    }
+    return std::filesystem::current_path(ec);
+}
+
+}  // namespace kinemor::cli

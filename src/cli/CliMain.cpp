@@ -1,0 +1,93 @@
+// kinemor-cli: the model's readers, writers and converters for batch work on game files.
+#include <cstdio>
+#include <string>
+
+#include "cli/CommandGroups.h"
+
+namespace {
+
+constexpr const char* kFooter = R"(
+Commands:
+  skills FILE                     <index>\t<frames>\t<name> per skill of a .cmx or .cmx.bcf file
+  frames FILE [--skill K]         "Frames <forward> <total>", then every frame's pose
+  to-kfd FILE [--skill K] [--samples N] -o OUT
+                                  a skill saved as a keyframe file of N keys
+  to-skill FILE [--skill K] [--library LIB] -o OUT
+                                  a keyframe file (.kfd) or a skill written as a game skill
+  mesh FILE                       skin, texture, bones, bone lines, faces, vertices, blends
+  to-skn FILE -o OUT              an SKN or BMF mesh written as SKN
+  export-obj [--head F] [--body-mesh F] [--left-hand F] [--right-hand F] [--prop F]...
+             [POSE] -o OUT        the posed figure as OBJ with its .rev companion; POSE is
+                                  nothing (rest pose), --library LIB --pose NAME, or
+                                  --skill FILE [--skill-index K] --frame N
+  import-obj FILE -o OUT          an OBJ file (and its .rev) imported as a prop, written as SKN
+  library FILE                    poses and joint subsets of a pose library (.psl)
+  catalog                         skills, meshes and textures of DIR/GameData
+
+Skills and meshes are bound to the skeleton of the --body type, read from DIR/GameData.
+Failures print the message to standard error and exit with status 1; usage errors print the
+usage and exit with status 2; success exits with status 0.
+Run 'kinemor-cli COMMAND --help' for the options of a command.)";
+
+// A usage error: what was wrong, then the usage of the command it concerns.
+int usageError(const CLI::App& app, const CLI::ParseError& error) {
+    const CLI::App* shown = &app;
+    for (const CLI::App* sub = &app; sub != nullptr;) {
+        const auto parsed = sub->get_subcommands();
+        sub = parsed.empty() ? nullptr : parsed.front();
+        if (sub != nullptr)
+            shown = sub;
+    }
+    const std::string usage = shown == &app ? app.help() : shown->help(app.get_name());
+    std::fprintf(stderr, "%s\n%s", error.what(), usage.c_str());
+    return kinemor::cli::kUsageError;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace kinemor::cli;
+    CliContext context;
+    context.dataFolder = executableFolder(argc > 0 ? argv[0] : nullptr);
+    Command run;
+
+    CLI::App app(
+        "Batch work on the game's files: skills, keyframe files, meshes, OBJ exchange, "
+        "pose libraries and the GameData catalog.",
+        "kinemor-cli");
+    app.require_subcommand(1);
+    app.fallthrough();
+    std::string data;
+    app.add_option("--data", data,
+                   "folder that holds GameData (default: the folder of the executable)");
+    std::string body = "adult";
+    app.add_option("--body", body, "skeleton that skills and meshes are bound to")
+        ->check(CLI::IsMember({"adult", "child"}))
+        ->capture_default_str();
+
+    addSkillCommands(app, context, run);
+    addMeshCommands(app, context, run);
+    addObjCommands(app, context, run);
+    addLibraryCommand(app, context, run);
+    addCatalogCommand(app, context, run);
+
+    // Set last, so that the commands do not repeat it in their own help.
+    app.footer(kFooter);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& help) {
+        return app.exit(help);
+    } catch (const CLI::CallForAllHelp& help) {
+        return app.exit(help);
+    } catch (const CLI::ParseError& error) {
+        if (error.get_exit_code() == 0)
+            return app.exit(error);
+        return usageError(app, error);
+    }
+    if (!data.empty())
+        context.dataFolder = data;
+    context.bodyType = body == "child" ? kinemor::kChild : kinemor::kAdult;
+    const int status = run ? run() : kUsageError;
+    return std::fflush(stdout) == 0 ? status : kFailure;
+}

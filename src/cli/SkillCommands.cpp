@@ -1,0 +1,185 @@
+// skills, frames, to-kfd and to-skill: listing, printing and converting game skills and
+// keyframe files.
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "animation/KeyframeAnimation.h"
+#include "animation/KeyframeFile.h"
+#include "animation/SkillConversion.h"
+#include "animation/SkillReader.h"
+#include "animation/SkillWriter.h"
+#include "cli/CommandGroups.h"
+#include "cli/SkillFiles.h"
+#include "mesh/BcfReader.h"
+#include "skeleton/PoseLibrary.h"
+
+namespace kinemor::cli {
+
+namespace {
+
+std::vector<std::uint8_t> fileBytes(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+int listSkills(CliContext& context, const std::string& file) {
+    if (isTextSkill(file)) {
+        if (!context.loadSkeletons())
+            return kFailure;
+        KeyframeAnimation animation;
+        if (const Message m = readSkillFile(animation, context, file, 0))
+            return CliContext::fail(*m);
+        std::printf("0\t%d\t%.*s\n", animation.forwardFrames(),
+                    static_cast<int>(animation.names().name(0).size()),
+                    animation.names().name(0).data());
+        return kSuccess;
+    }
+    BcfReader reader;
+    const bool listed = reader.listSkills(file);
+    const std::vector<std::string>& names = reader.names();
+    // The listing counts the frames of the first ten skills only; the others are read one by
+    // one from the bytes already in memory.
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        int frames = 0;
+        if (i < static_cast<std::size_t>(BcfReader::kListedFrameCounts)) {
+            frames = reader.frames()[i + 1];
+        } else {
+            if (bytes.empty())
+                bytes = fileBytes(file);
+            BcfReader one;
+            one.readSkill(bytes, static_cast<int>(i));
+            frames = one.frames()[1];
+        }
+        std::printf("%zu\t%d\t%s\n", i, frames, names[i].c_str());
+    }
+    return listed ? kSuccess : CliContext::fail(reader.message());
+}
+
+struct FramesOptions {
+    std::string file;
+    int skill = 0;
+};
+
+int printFrames(CliContext& context, const FramesOptions& o) {
+    if (!context.loadSkeletons())
+        return kFailure;
+    KeyframeAnimation animation;
+    if (const Message m = readSkillFile(animation, context, o.file, o.skill))
+        return CliContext::fail(*m);
+    std::printf("Frames %d %d\n", animation.forwardFrames(), animation.totalFrames());
+    for (int i = 0; i < animation.poses().size(); ++i) {
+        Pose pose = *animation.poses().get(i);
+        pose.time = i;
+        pose.write(stdout);
+    }
+    return std::fflush(stdout) == 0 ? kSuccess : kFailure;
+}
+
+struct ToKfdOptions {
+    std::string file;
+    int skill = 0;
+    int samples = 0;  // 0: one key per frame
+    std::string out;
+};
+
+int toKfd(CliContext& context, const ToKfdOptions& o) {
+    if (!context.loadSkeletons())
+        return kFailure;
+    KeyframeAnimation animation;
+    if (const Message m = readSkillFile(animation, context, o.file, o.skill))
+        return CliContext::fail(*m);
+    const int samples = o.samples > 0 ? o.samples : animation.poses().size();
+    return CliContext::result(KeyframeFile::save(animation, o.out, samples));
+}
+
+struct ToSkillOptions {
+    std::string file;
+    int skill = 0;
+    std::string library;
+    std::string out;
+};
+
+int toSkill(CliContext& context, const ToSkillOptions& o) {
+    if (!context.loadSkeletons())
+        return kFailure;
+    KeyframeAnimation animation;
+    if (endsWithNoCase(o.file, ".kfd")) {
+        PoseLibrary library;
+        if (o.library.empty()) {
+            library.resetToDefaults(context.skeleton(kAdult), context.skeleton(kChild));
+        } else if (const Message m = library.load(o.library)) {
+            return CliContext::fail(*m);
+        }
+        animation.setSkeleton(&context.bodySkeleton());
+        if (const Message m = KeyframeFile::load(animation, library, o.file))
+            return CliContext::fail(*m);
+        if (const Message m = convertToPerFrame(animation))
+            return CliContext::fail(*m);
+    } else if (const Message m = readSkillFile(animation, context, o.file, o.skill)) {
+        return CliContext::fail(*m);
+    }
+    return CliContext::result(writeSkill(animation, std::filesystem::path(o.out)));
+}
+
+}  // namespace
+
+void addSkillCommands(CLI::App& app, CliContext& context, Command& run) {
+    {
+        auto file = std::make_shared<std::string>();
+        CLI::App* sub = app.add_subcommand(
+            "skills",
+            "List the skills of a text skill (.cmx) or a container (.cmx.bcf): one line "
+            "<index>\\t<frames>\\t<name> per skill.");
+        sub->add_option("FILE", *file, "skill description or container")->required();
+        sub->callback([&context, &run, file] {
+            run = [&context, file] { return listSkills(context, *file); };
+        });
+    }
+    {
+        auto o = std::make_shared<FramesOptions>();
+        CLI::App* sub = app.add_subcommand(
+            "frames",
+            "Read a skill and print \"Frames <forward> <total>\", then every frame's pose in "
+            "its 32-line text form with the frame index as its time.");
+        sub->add_option("FILE", o->file, "skill description or container")->required();
+        sub->add_option("--skill", o->skill, "skill K of a container (default 0)")
+            ->check(CLI::NonNegativeNumber);
+        sub->callback(
+            [&context, &run, o] { run = [&context, o] { return printFrames(context, *o); }; });
+    }
+    {
+        auto o = std::make_shared<ToKfdOptions>();
+        CLI::App* sub = app.add_subcommand(
+            "to-kfd", "Read a skill and save it as a keyframe file of N sampled keys.");
+        sub->add_option("FILE", o->file, "skill description or container")->required();
+        sub->add_option("--skill", o->skill, "skill K of a container (default 0)")
+            ->check(CLI::NonNegativeNumber);
+        sub->add_option("--samples", o->samples, "number of samples (default: the frame count)")
+            ->check(CLI::PositiveNumber);
+        sub->add_option("-o", o->out, "keyframe file to write")->required();
+        sub->callback([&context, &run, o] { run = [&context, o] { return toKfd(context, *o); }; });
+    }
+    {
+        auto o = std::make_shared<ToSkillOptions>();
+        CLI::App* sub = app.add_subcommand(
+            "to-skill",
+            "Write a game skill (OUT as CMX text and xskill-<name>.cfp beside it) from a "
+            "keyframe file (.kfd, converted to one pose per frame) or from a skill.");
+        sub->add_option("FILE", o->file, "keyframe file, skill description or container")
+            ->required();
+        sub->add_option("--skill", o->skill, "skill K of a container (default 0)")
+            ->check(CLI::NonNegativeNumber);
+        sub->add_option("--library", o->library,
+                        "pose library for a keyframe file (default: the two \"Default\" poses)");
+        sub->add_option("-o", o->out, "skill description to write (.cmx)")->required();
+        sub->callback(
+            [&context, &run, o] { run = [&context, o] { return toSkill(context, *o); }; });
+    }
+}
+
+}  // namespace kinemor::cli
