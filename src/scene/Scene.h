@@ -114,7 +114,8 @@ class Scene {
     void ChooseHand(int figure, int side);
 
     // --- state files --------------------------------------------------------------------
-    void WriteStateFile(const std::filesystem::path& path);
+    // "Failed to write state file" when the file could not be written completely.
+    Message WriteStateFile(const std::filesystem::path& path);
     void ReadStateFile(const std::filesystem::path& path, Prompts& prompts);
 
     // The scene as the sequencer's host.

@@ -18,6 +18,7 @@ constexpr std::string_view kCaption = "Read State File";
 constexpr std::string_view kNotStateFile = "Not a state file";
 constexpr std::string_view kUnexpected = "Unexpected data in file";
 constexpr std::string_view kDataError = "Data error";
+constexpr std::string_view kStateFileWriteFailed = "Failed to write state file";
 // A tree never holds more nodes than this; a damaged link structure cannot make a write endless.
 constexpr std::size_t kMaxWrittenNodes = 10'000'000;
 
@@ -68,10 +69,12 @@ void writeTree(std::FILE* f, const Sequencer& sequencer) {
 
 }  // namespace
 
-void Scene::WriteStateFile(const std::filesystem::path& path) {
+Message Scene::WriteStateFile(const std::filesystem::path& path) {
+    // A save that did not happen is reported, so the user does not leave believing the
+    // sequences are kept; the previous file stays as it was.
     SafeFile out;
     if (!out.open(path, "w"))
-        return;
+        return kStateFileWriteFailed;
     std::FILE* f = out.file();
     std::fprintf(f, "KinemorKMS 1\n");
     const int selected = sequencer.selected();
@@ -101,7 +104,9 @@ void Scene::WriteStateFile(const std::filesystem::path& path) {
         }
         std::fprintf(f, "f - end\n");
     }
-    out.commit();
+    if (!out.commit())
+        return kStateFileWriteFailed;
+    return std::nullopt;
 }
 
 namespace {

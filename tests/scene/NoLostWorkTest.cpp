@@ -109,16 +109,11 @@ class NoLostWorkTest : public ::testing::Test {
              {"figure.rev"},
              [this](const fs::path& p) { return exportObj(figure_, p, figure_.pose); },
              "Failed to open output file"},
-            // The state file's writer has no failure message to show; it only must not lose
-            // the file that was there.
             {"state file",
              "scene.kms",
              {},
-             [this](const fs::path& p) {
-                 scene_.WriteStateFile(p);
-                 return Message();
-             },
-             std::nullopt},
+             [this](const fs::path& p) { return scene_.WriteStateFile(p); },
+             "Failed to write state file"},
         };
     }
 
