@@ -11,7 +11,7 @@ namespace kinemor {
 
 // Something that delivers a file's bytes one at a time. Every text format is read through it.
 class ByteSource {
-public:
+  public:
     virtual ~ByteSource() = default;
     // The next byte (0..255), or -1 at the end of input.
     virtual int get() = 0;
@@ -19,7 +19,8 @@ public:
 
 struct FileCloser {
     void operator()(std::FILE* f) const noexcept {
-        if (f) std::fclose(f);
+        if (f)
+            std::fclose(f);
     }
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
@@ -29,33 +30,33 @@ FilePtr openFile(const std::filesystem::path& path, const char* mode);
 
 // Buffered C file read one character at a time. Does not own the file.
 class FileByteSource final : public ByteSource {
-public:
+  public:
     explicit FileByteSource(std::FILE* file) : file_(file) {}
     int get() override;
 
-private:
+  private:
     std::FILE* file_;
 };
 
 // A stream asked for one byte at a time; it reports how many bytes it delivered.
 class StreamByteSource final : public ByteSource {
-public:
+  public:
     explicit StreamByteSource(std::istream& in) : in_(in) {}
     int get() override;
 
-private:
+  private:
     std::istream& in_;
 };
 
 // Bytes already in memory (tests, and texts held inside containers). Does not own the bytes.
 class MemoryByteSource final : public ByteSource {
-public:
+  public:
     explicit MemoryByteSource(std::span<const unsigned char> bytes) : bytes_(bytes) {}
     explicit MemoryByteSource(std::string_view text)
         : bytes_(reinterpret_cast<const unsigned char*>(text.data()), text.size()) {}
     int get() override { return pos_ < bytes_.size() ? bytes_[pos_++] : -1; }
 
-private:
+  private:
     std::span<const unsigned char> bytes_;
     std::size_t pos_ = 0;
 };

@@ -12,7 +12,7 @@ namespace kinemor {
 // a line (a CR LF pair therefore yields an empty line), at most 1023 characters of a line are kept,
 // runs of delimiters separate like one, and an empty field never exists.
 class LineTokenizer {
-public:
+  public:
     static constexpr int kMaxLength = 1023;
 
     LineTokenizer() { clear(); }
@@ -39,7 +39,7 @@ public:
     // Restores the delimiters from the second token on: token(1) is then the rest of the line.
     void joinFromSecond();
 
-private:
+  private:
     std::array<char, kMaxLength + 1> line_{};
     int tokens_ = 0;
     int length_ = 0;

@@ -21,7 +21,7 @@ struct EntryBlock {
 // process-wide pool and are reused before new ones are allocated. A chain keeps roughly the
 // newest `limit` entries; older blocks are released as new ones are started.
 class EntryChain {
-public:
+  public:
     explicit EntryChain(std::int32_t limit = 32767);
     EntryChain(const EntryChain& other);
     EntryChain& operator=(const EntryChain& other);
@@ -43,7 +43,7 @@ public:
     // Blocks currently waiting in the shared pool (for tests of reuse).
     static int pooledBlockCount();
 
-private:
+  private:
     std::unique_ptr<EntryBlock> first_;
     EntryBlock* last_ = nullptr;
     std::int32_t free_ = 0;
@@ -59,7 +59,7 @@ private:
 // Names are found by exact, case-sensitive comparison. Walking the table from 0 upward costs
 // constant time per step.
 class NameTable {
-public:
+  public:
     static constexpr int kMaxNameLength = 126;
 
     NameTable();
@@ -81,7 +81,7 @@ public:
     std::string_view name(int index) const;
     int count() const { return count_; }
 
-private:
+  private:
     void resetCursor() const;
     std::string_view placeCursor(const EntryBlock* block, int index) const;
 

@@ -9,7 +9,7 @@ namespace kinemor {
 // content goes to a temporary file in the same folder, which replaces the target only after every
 // write and the close succeeded. An uncommitted file is removed when the object goes away.
 class SafeFile {
-public:
+  public:
     SafeFile() = default;
     SafeFile(const SafeFile&) = delete;
     SafeFile& operator=(const SafeFile&) = delete;
@@ -24,7 +24,7 @@ public:
     // Drops the temporary file.
     void discard();
 
-private:
+  private:
     std::FILE* file_ = nullptr;
     std::filesystem::path target_;
     std::filesystem::path temp_;

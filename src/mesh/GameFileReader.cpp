@@ -11,12 +11,15 @@ bool GameFileReader::open(const std::filesystem::path& path) {
     pos_ = 0;
     // A folder opens as a stream on Linux and reports an absurd size; only plain files are data.
     std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return false;
+    if (!std::filesystem::is_regular_file(path, error))
+        return false;
     std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
+    if (!in)
+        return false;
     in.seekg(0, std::ios::end);
     const auto end = in.tellg();
-    if (end < 0) return false;
+    if (end < 0)
+        return false;
     in.seekg(0, std::ios::beg);
     bytes_.resize(static_cast<std::size_t>(end));
     if (!bytes_.empty() && !in.read(reinterpret_cast<char*>(bytes_.data()),
@@ -28,11 +31,12 @@ bool GameFileReader::open(const std::filesystem::path& path) {
 }
 
 bool GameFileReader::readInt32(std::int32_t& value) {
-    if (remaining() < 4) return false;
+    if (remaining() < 4)
+        return false;
     const unsigned char* p = bytes_.data() + pos_;
-    const std::uint32_t u = static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-                            (static_cast<std::uint32_t>(p[2]) << 16) |
-                            (static_cast<std::uint32_t>(p[3]) << 24);
+    const std::uint32_t u =
+        static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+        (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
     value = static_cast<std::int32_t>(u);
     pos_ += 4;
     return true;
@@ -40,14 +44,16 @@ bool GameFileReader::readInt32(std::int32_t& value) {
 
 bool GameFileReader::readFloat32(float& value) {
     std::int32_t bits = 0;
-    if (!readInt32(bits)) return false;
+    if (!readInt32(bits))
+        return false;
     std::memcpy(&value, &bits, sizeof value);
     return true;
 }
 
 bool GameFileReader::readString(std::string& text) {
     const std::size_t start = pos_;
-    if (remaining() < 1) return false;
+    if (remaining() < 1)
+        return false;
     std::int64_t length = bytes_[pos_++];
     if (length == 255) {
         std::int32_t longLength = 0;
@@ -61,14 +67,16 @@ bool GameFileReader::readString(std::string& text) {
         pos_ = start;
         return false;
     }
-    const std::size_t kept = std::min<std::size_t>(static_cast<std::size_t>(length), kMaxStringLength);
+    const std::size_t kept =
+        std::min<std::size_t>(static_cast<std::size_t>(length), kMaxStringLength);
     text.assign(reinterpret_cast<const char*>(bytes_.data() + pos_), kept);
     pos_ += static_cast<std::size_t>(length);
     return true;
 }
 
 bool GameFileReader::skip(std::size_t n) {
-    if (n > remaining()) return false;
+    if (n > remaining())
+        return false;
     pos_ += n;
     return true;
 }

@@ -14,7 +14,7 @@ namespace kinemor {
 // following int32 length) and that many bytes of text without terminator. The whole file is held
 // in memory, so every count read from it can be checked against what is still left.
 class GameFileReader {
-public:
+  public:
     // Keeps the first 99 characters of a string; the rest is skipped.
     static constexpr std::size_t kMaxStringLength = 99;
 
@@ -38,7 +38,7 @@ public:
     void rewind() { pos_ = 0; }
     std::span<const unsigned char> bytes() const { return bytes_; }
 
-private:
+  private:
     std::vector<unsigned char> bytes_;
     std::size_t pos_ = 0;
 };

@@ -27,7 +27,7 @@ bool includes(std::string_view mask, int channel);
 // The user's named poses for both body types and the named joint subsets, kept in a .psl file.
 // Pose i is named by entry i of the names; subset k is entries 2k (name) and 2k + 1 (mask).
 class PoseLibrary {
-public:
+  public:
     void clear();
     void addPose(std::string_view name, const Pose& pose, int bodyType, bool asDefault);
     void addSubset(std::string_view name, std::string_view mask);
@@ -56,7 +56,7 @@ public:
     void setModified(bool modified) { modified_ = modified; }
     bool isOldFormat() const { return oldFormat_; }
 
-private:
+  private:
     std::filesystem::path path_;
     PoseList poses_;
     NameTable names_;

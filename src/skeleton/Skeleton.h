@@ -16,9 +16,9 @@ constexpr int kAdult = 0;
 constexpr int kChild = 1;
 
 struct Bone {
-    std::int32_t parent = -1;          // index of an earlier bone, or -1
+    std::int32_t parent = -1;            // index of an earlier bone, or -1
     std::array<float, 3> translation{};  // offset from the parent in the rest pose
-    Quaternion rotation;               // rest rotation
+    Quaternion rotation;                 // rest rotation
     float wigglePower = 0.0f;
     std::int32_t hasProps = 0;
     std::int32_t canTranslate = 0;
@@ -30,7 +30,7 @@ struct Bone {
 // The bones of one skeleton file in file order: bone i is joint i of every pose, bone 0 carries
 // the root translation and bone 1 the pelvis translation.
 class Skeleton {
-public:
+  public:
     static constexpr int kMaxBones = kJointCount;
 
     // Reads <baseFolder>/GameData/adult-skeleton.cmx (body type 0) or child-skeleton.cmx (1).
@@ -48,7 +48,7 @@ public:
     int bodyType() const { return bodyType_; }
     bool isLoaded() const { return loaded_; }
 
-private:
+  private:
     NameTable names_;
     std::int32_t boneCount_ = 0;
     std::array<Bone, kMaxBones> bones_{};
