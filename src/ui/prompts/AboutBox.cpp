@@ -17,9 +17,9 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
 
     QIcon icon = QApplication::windowIcon();
     if (icon.isNull())
-        icon = style()->standardIcon(QStyle::SP_DesktopIcon);
+        icon = style()->standardIcon(QStyle::SP_MessageBoxInformation);
     auto* picture = new QLabel(this);
-    const int side = style()->pixelMetric(QStyle::PM_LargeIconSize);
+    const int side = 48;
     picture->setPixmap(icon.pixmap(side, side));
     picture->setAlignment(Qt::AlignTop);
 
@@ -39,6 +39,7 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
     row->addWidget(text, 1);
     row->addSpacing(24);
     row->addLayout(side_column);
+    row->setContentsMargins(16, 16, 16, 16);
     row->setSizeConstraint(QLayout::SetFixedSize);
 }
 

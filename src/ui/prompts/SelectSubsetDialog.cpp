@@ -23,7 +23,7 @@ SelectSubsetDialog::SelectSubsetDialog(const SelectSubsetRequest& request, QWidg
     joints_->setSelectionMode(QAbstractItemView::MultiSelection);
     for (const auto& joint : request.jointNames)
         joints_->addItem(fromModelText(joint));
-    joints_->setMinimumSize(260, 220);
+    joints_->setMinimumSize(260, 380);
     auto* inner = new QVBoxLayout(group);
     inner->addWidget(joints_);
 

@@ -36,10 +36,11 @@ const std::vector<std::string> kSubsets{"All", "Arms", "Head and neck", "Legs"};
 
 std::vector<std::string> joints() {
     std::vector<std::string> list{"root   - translate", "pelvis - translate"};
-    for (const char* bone : {"ROOT", "PELVIS", "SPINE", "SPINE1", "SPINE2", "NECK", "HEAD",
-                             "L_THIGH", "L_CALF", "L_FOOT", "L_TOE0", "R_THIGH", "R_CALF",
-                             "R_FOOT", "R_TOE0", "L_CLAVICLE", "L_UPPERARM", "L_FOREARM",
-                             "L_HAND", "R_CLAVICLE", "R_UPPERARM", "R_FOREARM", "R_HAND"})
+    for (const char* bone :
+         {"ROOT",   "PELVIS",     "SPINE",      "SPINE1",     "SPINE2",     "NECK",
+          "HEAD",   "L_THIGH",    "L_CALF",     "L_FOOT",     "L_TOE0",     "R_THIGH",
+          "R_CALF", "R_FOOT",     "R_TOE0",     "L_CLAVICLE", "L_UPPERARM", "L_FOREARM",
+          "L_HAND", "R_CLAVICLE", "R_UPPERARM", "R_FOREARM",  "R_HAND"})
         list.emplace_back(bone);
     return list;
 }
@@ -83,16 +84,14 @@ int main(int argc, char** argv) {
     const std::vector<std::pair<const char*, Maker>> shots{
         {"about", [] { return std::make_unique<ui::AboutBox>(); }},
         {"select-pose", [&] { return std::make_unique<ui::SelectPoseDialog>(pose, prompts); }},
-        {"store-pose",
-         [&] { return std::make_unique<ui::SelectPoseDialog>(storePose, prompts); }},
+        {"store-pose", [&] { return std::make_unique<ui::SelectPoseDialog>(storePose, prompts); }},
         {"select-subset",
          [] {
              auto d = std::make_unique<ui::SelectSubsetDialog>(SelectSubsetRequest{0, joints()});
              return d;
          }},
         {"input-name", [] { return std::make_unique<ui::InputNameDialog>(); }},
-        {"add-key-frame",
-         [&] { return std::make_unique<ui::AddKeyFrameDialog>(addKey, prompts); }},
+        {"add-key-frame", [&] { return std::make_unique<ui::AddKeyFrameDialog>(addKey, prompts); }},
         {"new-key-frame",
          [&] {
              return std::make_unique<ui::NewKeyFrameDialog>(NewKeyFrameRequest{false, kPoses},

@@ -60,8 +60,8 @@ class ListDialogsTest : public QObject {
             QCOMPARE(subsets->isEnabled(), apply);
             QCOMPARE(dialog.findChild<QPushButton*>("addPose")->isEnabled(), !apply);
             QCOMPARE(dialog.findChild<QPushButton*>("addSubset")->isEnabled(), apply);
-            const SelectPoseResult expected =
-                apply ? SelectPoseResult{"Wave", 2, "Arms", 1} : SelectPoseResult{"Wave", 2, "", -1};
+            const SelectPoseResult expected = apply ? SelectPoseResult{"Wave", 2, "Arms", 1}
+                                                    : SelectPoseResult{"Wave", 2, "", -1};
             QCOMPARE(dialog.chosen(), std::optional(expected));
         }
     }
@@ -133,8 +133,8 @@ class ListDialogsTest : public QObject {
     }
 
     void subsetJoints() {
-        kinemor::SelectSubsetRequest request{1, {"root   - translate", "pelvis - translate", "ROOT",
-                                                 "PELVIS", "SPINE"}};
+        kinemor::SelectSubsetRequest request{
+            1, {"root   - translate", "pelvis - translate", "ROOT", "PELVIS", "SPINE"}};
         ui::SelectSubsetDialog dialog(request);
         QCOMPARE(dialog.windowTitle(), QString("Select joints required for subset"));
         QVERIFY(uitest::showActive(dialog));

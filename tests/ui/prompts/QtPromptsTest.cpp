@@ -1,9 +1,12 @@
 // QtPrompts with real message boxes, and the colour swatch.
+#include <QDir>
+#include <QFileDialog>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "PromptsTestSupport.h"
@@ -50,9 +53,9 @@ class QtPromptsTest : public QObject {
 
         for (const bool yes : {true, false}) {
             answerNextBox(seen, yes ? QMessageBox::Yes : QMessageBox::No);
-            QCOMPARE(prompts.askYesNo("The pose library has changed\nSave changes?",
-                                      "Library changed"),
-                     yes);
+            QCOMPARE(
+                prompts.askYesNo("The pose library has changed\nSave changes?", "Library changed"),
+                yes);
             QCOMPARE(seen.title, QString("Library changed"));
             QCOMPARE(seen.icon, QMessageBox::Question);
         }
@@ -81,8 +84,35 @@ class QtPromptsTest : public QObject {
             [](ui::IntValueDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
         QCOMPARE(prompts.inputValue({"How many frames?", 1, 10}), std::nullopt);
 
-        uitest::whenModal<ui::AboutBox>([](ui::AboutBox* box) { QTest::keyClick(box, Qt::Key_Return); });
+        uitest::whenModal<ui::AboutBox>(
+            [](ui::AboutBox* box) { QTest::keyClick(box, Qt::Key_Return); });
         prompts.about();
+    }
+
+    // The default extension is added by the dialog itself; the start is the request's folder.
+    void saveFileAddsTheExtension() {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        ui::QtPrompts prompts;
+        QString shownFolder;
+        QStringList filters;
+        uitest::whenModal<QFileDialog>([&](QFileDialog* dialog) {
+            shownFolder = dialog->directory().absolutePath();
+            filters = dialog->nameFilters();
+            dialog->selectFile(QStringLiteral("poses"));
+            static_cast<QDialog*>(dialog)->accept();  // public in QDialog
+        });
+        const auto chosen = prompts.saveFile({"Save As", "Pose library (*.psl)\nAll files (*)",
+                                              ".psl", folder.filePath("*.psl").toStdString()});
+        QCOMPARE(shownFolder, QDir(folder.path()).absolutePath());
+        QCOMPARE(filters, (QStringList{"Pose library (*.psl)", "All files (*)"}));
+        QVERIFY(chosen.has_value());
+        QCOMPARE(QString::fromStdString(chosen->filename().string()), QString("poses.psl"));
+
+        uitest::whenModal<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
+        QCOMPARE(
+            prompts.openFile({"Open", "Pose library (*.psl)", ".psl", folder.path().toStdString()}),
+            std::nullopt);
     }
 
     void colourComponents() {

@@ -25,9 +25,12 @@ class ValueDialogsTest : public QObject {
         QTest::addColumn<int>("maximum");
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("proposal");
-        QTest::newRow("middle") << 11 << 29 << "Allowed values in range 11..29" << "20";
-        QTest::newRow("maximum below minimum") << 8 << 5 << "Allowed values in range 8..9" << "8";
-        QTest::newRow("single value") << 1 << 1 << "Allowed values in range 1..1" << "1";
+        QTest::newRow("middle") << 11 << 29 << "Allowed values in range 11..29"
+                                << "20";
+        QTest::newRow("maximum below minimum") << 8 << 5 << "Allowed values in range 8..9"
+                                               << "8";
+        QTest::newRow("single value") << 1 << 1 << "Allowed values in range 1..1"
+                                      << "1";
     }
     void rangeProposal() {
         QFETCH(int, minimum);
@@ -115,11 +118,20 @@ class ValueDialogsTest : public QObject {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("after");
-        QTest::newRow("too short") << "2" << "Minimum allowed length = 3 / Length error" << "3";
-        QTest::newRow("empty") << "" << "Minimum allowed length = 3 / Length error" << "3";
-        QTest::newRow("shortest") << "3" << "" << "3";
-        QTest::newRow("longest") << "99999" << "" << "99999";
-        QTest::newRow("too long") << "2000000000" << "Outside allowed range / Value error"
+        QTest::newRow("too short") << "2"
+                                   << "Minimum allowed length = 3 / Length error"
+                                   << "3";
+        QTest::newRow("empty") << ""
+                               << "Minimum allowed length = 3 / Length error"
+                               << "3";
+        QTest::newRow("shortest") << "3"
+                                  << ""
+                                  << "3";
+        QTest::newRow("longest") << "99999"
+                                 << ""
+                                 << "99999";
+        QTest::newRow("too long") << "2000000000"
+                                  << "Outside allowed range / Value error"
                                   << "99999";
     }
     void sequenceLength() {
@@ -152,7 +164,8 @@ class ValueDialogsTest : public QObject {
         auto* length = twoPoses.findChild<QLineEdit*>("length");
         uitest::retype(length, "2");
         QTest::keyClick(length, Qt::Key_Return);  // refused, set back to 3, still open
-        QCOMPARE(uitest::messageTexts(prompts), (Texts{"Minimum allowed length = 3 / Length error"}));
+        QCOMPARE(uitest::messageTexts(prompts),
+                 (Texts{"Minimum allowed length = 3 / Length error"}));
         QCOMPARE(length->text(), QString("3"));
         QVERIFY(twoPoses.isVisible());
         twoPoses.findChild<QComboBox*>("finishPose")->setCurrentIndex(2);
@@ -170,8 +183,8 @@ class ValueDialogsTest : public QObject {
         ScriptedPrompts prompts;
         std::vector<std::string> added;
         const std::string mask = "0" + std::string(31, '1');
-        kinemor::AddKeyFrameRequest request{1, 40, 0, {"Bow", "Default"}, {"All", "Arms"},
-                                            {"root   - translate"}, {}};
+        kinemor::AddKeyFrameRequest request{
+            1, 40, 0, {"Bow", "Default"}, {"All", "Arms"}, {"root   - translate"}, {}};
         request.addSubset = [&added](const std::string& name, const std::string& m) {
             added.push_back(name + " " + m);
         };
