@@ -1,5 +1,6 @@
 #include "ui/prompts/QtPrompts.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QFile>
 #include <QFileDialog>
@@ -47,22 +48,28 @@ std::filesystem::path toPath(const QString& name) {
 
 }  // namespace
 
+QWidget* QtPrompts::owner() const {
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    return window_;
+}
+
 void QtPrompts::message(std::string_view text, std::string_view caption, PromptIcon icon) {
     QMessageBox box(boxIcon(icon), fromModelText(caption), fromModelText(text), QMessageBox::Ok,
-                    parent_);
+                    owner());
     box.exec();
 }
 
 bool QtPrompts::askYesNo(std::string_view text, std::string_view caption) {
     QMessageBox box(QMessageBox::Question, fromModelText(caption), fromModelText(text),
-                    QMessageBox::Yes | QMessageBox::No, parent_);
+                    QMessageBox::Yes | QMessageBox::No, owner());
     box.setDefaultButton(QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;
 }
 
 std::optional<std::filesystem::path> QtPrompts::runFileDialog(const FileRequest& request,
                                                               bool save) {
-    QFileDialog dialog(parent_, fromModelText(request.title));
+    QFileDialog dialog(owner(), fromModelText(request.title));
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     const QStringList filters =
@@ -102,68 +109,68 @@ std::optional<std::filesystem::path> QtPrompts::saveFile(const FileRequest& requ
 }
 
 std::optional<std::uint32_t> QtPrompts::chooseColour(std::uint32_t initial) {
-    const QColor colour = QColorDialog::getColor(colourFromModel(initial), parent_);
+    const QColor colour = QColorDialog::getColor(colourFromModel(initial), owner());
     if (!colour.isValid())
         return std::nullopt;
     return colourToModel(colour);
 }
 
 void QtPrompts::about() {
-    AboutBox box(parent_);
+    AboutBox box(owner());
     box.exec();
 }
 
 std::optional<SelectPoseResult> QtPrompts::selectPose(const SelectPoseRequest& request) {
-    SelectPoseDialog dialog(request, *this, parent_);
+    SelectPoseDialog dialog(request, *this, owner());
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.chosen();
 }
 
 std::optional<SubsetDefinition> QtPrompts::selectSubset(const SelectSubsetRequest& request) {
-    SelectSubsetDialog dialog(request, parent_);
+    SelectSubsetDialog dialog(request, owner());
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.chosen();
 }
 
 std::optional<std::string> QtPrompts::inputName() {
-    InputNameDialog dialog(parent_);
+    InputNameDialog dialog(owner());
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.name();
 }
 
 std::optional<AddKeyFrameResult> QtPrompts::addKeyFrame(const AddKeyFrameRequest& request) {
-    AddKeyFrameDialog dialog(request, *this, parent_);
+    AddKeyFrameDialog dialog(request, *this, owner());
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.chosen();
 }
 
 std::optional<NewKeyFrameResult> QtPrompts::newKeyFrame(const NewKeyFrameRequest& request) {
-    NewKeyFrameDialog dialog(request, *this, parent_);
+    NewKeyFrameDialog dialog(request, *this, owner());
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.chosen();
 }
 
 std::optional<ChangePropResult> QtPrompts::changeProp(const ChangePropRequest& request) {
-    ChangePropDialog dialog(request, parent_);
+    ChangePropDialog dialog(request, owner());
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.chosen();
 }
 
 std::optional<int> QtPrompts::inputValue(const IntValueRequest& request) {
-    IntValueDialog dialog(request, *this, parent_);
+    IntValueDialog dialog(request, *this, owner());
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.value();
 }
 
 std::optional<int> QtPrompts::selectSkill(const SelectSkillRequest& request) {
-    SelectSkillDialog dialog(request, parent_);
+    SelectSkillDialog dialog(request, owner());
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.chosen();

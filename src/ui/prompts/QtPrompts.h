@@ -7,13 +7,14 @@ class QWidget;
 namespace kinemor::ui {
 
 // The editor's answers to Prompts: message boxes, file and colour dialogs of Qt, and the
-// editor's own dialogs, all modal over the parent window. Validation messages of a dialog and
-// the dialogs it opens itself (new names, new subsets) go through this object as well.
+// editor's own dialogs, all modal. Validation messages of a dialog and the dialogs it opens
+// itself (new names, new subsets) go through this object as well, and open over that dialog;
+// everything else opens over the window given here.
 class QtPrompts final : public Prompts {
   public:
-    explicit QtPrompts(QWidget* parent = nullptr) : parent_(parent) {}
+    explicit QtPrompts(QWidget* window = nullptr) : window_(window) {}
 
-    void setParent(QWidget* parent) { parent_ = parent; }
+    void setWindow(QWidget* window) { window_ = window; }
 
     void message(std::string_view text, std::string_view caption, PromptIcon icon) override;
     bool askYesNo(std::string_view text, std::string_view caption) override;
@@ -33,8 +34,10 @@ class QtPrompts final : public Prompts {
 
   private:
     std::optional<std::filesystem::path> runFileDialog(const FileRequest& request, bool save);
+    // The open modal dialog, if any, else the window.
+    QWidget* owner() const;
 
-    QWidget* parent_;
+    QWidget* window_;
 };
 
 }  // namespace kinemor::ui

@@ -12,9 +12,11 @@
 #include "PromptsTestSupport.h"
 #include "ui/prompts/AboutBox.h"
 #include "ui/prompts/ColourSwatch.h"
+#include "ui/prompts/InputNameDialog.h"
 #include "ui/prompts/IntValueDialog.h"
 #include "ui/prompts/QtPrompts.h"
 #include "ui/prompts/QtText.h"
+#include "ui/prompts/SelectPoseDialog.h"
 
 namespace ui = kinemor::ui;
 namespace uitest = kinemor::uitest;
@@ -87,6 +89,36 @@ class QtPromptsTest : public QObject {
         uitest::whenModal<ui::AboutBox>(
             [](ui::AboutBox* box) { QTest::keyClick(box, Qt::Key_Return); });
         prompts.about();
+    }
+
+    // A dialog's own questions open over it: a refused name, then the name dialog again.
+    void nestedDialogsOpenOverTheirDialog() {
+        ui::QtPrompts prompts;
+        SeenBox seen;
+        QWidget* nameOwner = nullptr;
+        QWidget* poseDialog = nullptr;
+        uitest::whenModal<ui::SelectPoseDialog>([&](ui::SelectPoseDialog* dialog) {
+            poseDialog = dialog;
+            uitest::whenModal<ui::InputNameDialog>([&](ui::InputNameDialog* names) {
+                nameOwner = names->parentWidget();
+                names->findChild<QLineEdit*>("name")->setText("DEFAULT");
+                answerNextBox(seen, QMessageBox::Ok);
+                uitest::whenModal<ui::InputNameDialog>([](ui::InputNameDialog* again) {
+                    again->findChild<QLineEdit*>("name")->setText("Cat");
+                    again->accept();
+                });
+                names->accept();
+            });
+            dialog->findChild<QPushButton*>("addPose")->click();
+            dialog->accept();
+        });
+        kinemor::SelectPoseRequest request;
+        request.poseNames = {"Default", "Wave"};
+        const auto chosen = prompts.selectPose(request);
+        QCOMPARE(nameOwner, poseDialog);
+        QCOMPARE(seen.text, QString("Name not unique"));
+        QCOMPARE(seen.title, QString("Add Pose to Library"));
+        QCOMPARE(chosen, std::optional(kinemor::SelectPoseResult{"Cat", 0, "", -1}));
     }
 
     // The default extension is added by the dialog itself; the start is the request's folder.
