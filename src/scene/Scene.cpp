@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "mesh/SkinDeformer.h"
 #include "mesh/Textures.h"
@@ -33,7 +34,30 @@ Scene::Scene() {
     characters[1].hidden = true;
     characters[1].characterType = kAdultMale;
     for (int i = 0; i < kViewSettingCount; ++i)
-        changes[static_cast<std::size_t>(i)] = true;
+        pending_.add(settingChanged(i));
+}
+
+ChangeResult Scene::endChange(ChangeResult result) {
+    result.raised = raisedByChange_;
+    if (result.raised.contains(SceneChange::LoadError)) {
+        result.message = lastError;
+        result.messageSubject = exchangeText;
+    }
+    return result;
+}
+
+ChangeResult Scene::LightsCameraChanged(LightsCode code) {
+    beginChange();
+    ChangeResult result;
+    result.lightsCameraPage = applyLightsCode(code);
+    return endChange(std::move(result));
+}
+
+ChangeResult Scene::ApplyCharacterChange(CharacterCode code, int value, std::string_view name) {
+    beginChange();
+    ChangeResult result;
+    result.characterPage = applyCharacterCode(code, value, name, result.refillLists);
+    return endChange(std::move(result));
 }
 
 Message Scene::LoadSkeletons(const std::filesystem::path& folder) {
@@ -49,12 +73,12 @@ Message Scene::LoadSkeletons(const std::filesystem::path& folder) {
     return std::nullopt;
 }
 
-bool Scene::LightsCameraChanged(int code) {
-    raise(kRefresh);
+bool Scene::applyLightsCode(LightsCode code) {
+    raise(SceneChange::Refresh);
     auto& settings = lights.settings;
     const int selected = std::clamp(lights.selectedSetting, 0, kViewSettingCount - 1);
     switch (code) {
-        case kLightsViewpoint: {
+        case LightsCode::Viewpoint: {
             if (lights.viewpoint < 1 || lights.viewpoint >= kViewpointCount)
                 return false;
             const auto& preset = kViewpointPresets[static_cast<std::size_t>(lights.viewpoint)];
@@ -63,32 +87,32 @@ bool Scene::LightsCameraChanged(int code) {
             camera.elevation = preset.elevation;
             camera.zoom = kPresetZoom;
             camera.offset = kPresetOffset;
-            raise(kCameraSetting);
+            raise(SceneChange::CameraSetting);
             if (lights.selectedSetting == kCameraSetting)
                 lights.working = camera;
             return lights.selectedSetting == kCameraSetting;
         }
-        case kLightsSelectItem:
+        case LightsCode::SelectItem:
             lights.working = settings[static_cast<std::size_t>(selected)];
             return true;
-        case kLightsSliders:
+        case LightsCode::Sliders:
             settings[static_cast<std::size_t>(selected)] = lights.working;
             if (selected == kCameraSetting)
                 lights.viewpoint = 0;
-            raise(selected);
+            raise(settingChanged(selected));
             return selected == kCameraSetting;
-        case kLightsColour:
+        case LightsCode::Colour:
             settings[static_cast<std::size_t>(selected)] = lights.working;
             if (selected == kBackgroundSetting)
                 current().backgroundColour = lights.working.colour;
-            raise(selected);
+            raise(settingChanged(selected));
             return true;
-        case kLightsKeyTimes:
-            raise(kKeyTimesChanged);
+        case LightsCode::KeyTimes:
+            raise(SceneChange::KeyTimesChanged);
             return false;
-        case kLightsReset:
+        case LightsCode::Reset:
             for (int i = 0; i < kViewSettingCount; ++i)
-                raise(i);
+                raise(settingChanged(i));
             settings = defaultViewSettings();
             lights.working = settings[static_cast<std::size_t>(selected)];
             return true;
@@ -105,7 +129,7 @@ void Scene::currentCharacterChanged(bool& refill) {
     // before, even when both figures have the same type.
     refill = true;
     // The keyframe times listed belong to the figure that was controlled before.
-    raise(kKeyTimesChanged);
+    raise(SceneChange::KeyTimesChanged);
 }
 
 void Scene::applyArrangement(int value) {
@@ -136,19 +160,19 @@ void Scene::applyArrangement(int value) {
     }
 }
 
-bool Scene::ApplyCharacterChange(int code, int value, std::string_view name, bool& refill) {
-    raise(kRefresh);
+bool Scene::applyCharacterCode(CharacterCode code, int value, std::string_view name, bool& refill) {
+    raise(SceneChange::Refresh);
     refill = false;
     Character& c = current();
     switch (code) {
-        case 0: {
+        case CharacterCode::Arrangement: {
             const int before = currentCharacter;
             applyArrangement(value);
             if (currentCharacter != before)
                 currentCharacterChanged(refill);
             return true;
         }
-        case 1: {
+        case CharacterCode::ControlledFigure: {
             if (arrangement == kSim1Only || arrangement == kSim2Only)
                 return false;
             if (value != 0 && value != 1)
@@ -159,71 +183,73 @@ bool Scene::ApplyCharacterChange(int code, int value, std::string_view name, boo
                 currentCharacterChanged(refill);
             return changed;
         }
-        case 2:
+        case CharacterCode::CharacterType:
             return changeCharacterType(value, refill);
-        case 3:
-        case 4:
-        case 5:
-        case 6:
-            return applyPartFile(code, name, refill);
-        case 7:
+        case CharacterCode::BodyMesh:
+        case CharacterCode::BodyTexture:
+        case CharacterCode::HeadMesh:
+        case CharacterCode::HeadTexture:
+            return applyPartFile(static_cast<int>(code), name, refill);
+        case CharacterCode::Joint:
             ResetJointSliders();
             c.selectedJoint = value;
             return true;
-        case 8:
+        case CharacterCode::SliderResolution:
             ResetJointSliders();
             sliderResolution = value;
             return true;
-        case 9:
-        case 10:
-        case 11:
-            AdjustJoint(c, code - 9, value, sliderResolution, animationTime, oldSliderOrder);
+        case CharacterCode::JointSlider1:
+        case CharacterCode::JointSlider2:
+        case CharacterCode::JointSlider3:
+            AdjustJoint(c, static_cast<int>(code) - static_cast<int>(CharacterCode::JointSlider1),
+                        value, sliderResolution, animationTime, oldSliderOrder);
             return false;
-        case 12:
+        case CharacterCode::BackdropPicture:
             backdropPath = std::string(name);
-            raise(kBackdropChanged);
+            raise(SceneChange::BackdropChanged);
             return true;
-        case 13:
-            raise(kBackdropResult);
+        case CharacterCode::BackdropResult:
+            raise(SceneChange::BackdropResult);
             lights.backdropLoaded = value == 1;
             lights.settings[kBackgroundSetting].flag = lights.backdropLoaded;
             if (lights.selectedSetting == kBackgroundSetting)
                 lights.working.flag = lights.backdropLoaded;
             return false;
-        case 14:
+        case CharacterCode::ReleaseTextures:
             for (auto& figure : characters)
                 releaseTextures(figure);
             return false;
-        case 15:
+        case CharacterCode::Capture:
             capturePath = std::string(name);
-            raise(value == 1 ? kCaptureHalf : kCaptureFull);
+            raise(value == 1 ? SceneChange::CaptureHalf : SceneChange::CaptureFull);
             return false;
-        case 16:
+        case CharacterCode::AnimationTime:
             animationTime = value;
             ResetJointSliders();
             return false;
-        case 17:
-        case 18:
-        case 19:
-            c.editSpread[static_cast<std::size_t>(code - 17)] = value;
+        case CharacterCode::EditPre:
+        case CharacterCode::EditSpread:
+        case CharacterCode::EditPost:
+            c.editSpread[static_cast<std::size_t>(
+                static_cast<int>(code) - static_cast<int>(CharacterCode::EditPre))] = value;
             ResetJointSliders();
             return false;
-        case 20:
+        case CharacterCode::SliderOrder:
             ResetJointSliders();
             return true;
-        case 21:
+        case CharacterCode::Filter:
             meshCatalog.filter().filterOn = value != 0;
             refill = true;
             return true;
-        case 22:
+        case CharacterCode::BodyShape:
             meshCatalog.filter().bodyShape = value;
             refill = true;
             return true;
-        case 23:
+        case CharacterCode::SkinTone:
             meshCatalog.filter().skinTone = value;
             refill = true;
             return true;
-        case 24:
+        case CharacterCode::ReloadFileLists:
             meshCatalog.clear();
             refill = true;
             return true;
@@ -245,24 +271,22 @@ void Scene::SetSpeed(int choice) {
         stepPerFrame = 1;
         framesToSkip = 0;
     }
-    raise(kRefresh);
+    raise(SceneChange::Refresh);
 }
 
-bool Scene::TakeChangeFlag(int index) {
-    if (index < 0 || index >= kSceneChangeCount)
-        return false;
-    const bool raised = changes[static_cast<std::size_t>(index)];
-    changes[static_cast<std::size_t>(index)] = false;
+bool Scene::TakeChangeFlag(SceneChange change) {
+    const bool raised = pending_.contains(change);
+    pending_.remove(change);
     return raised;
 }
 
-bool Scene::changeRaised(int index) const {
-    return index >= 0 && index < kSceneChangeCount && changes[static_cast<std::size_t>(index)];
+bool Scene::changeRaised(SceneChange change) const {
+    return pending_.contains(change);
 }
 
 void Scene::SetMessage(std::optional<std::string_view> text) {
     exchangeText = text ? std::string(*text) : std::string();
-    raise(kMessageChanged);
+    raise(SceneChange::MessageChanged);
 }
 
 std::uint32_t Scene::BackgroundColour() const {
@@ -326,7 +350,8 @@ int Scene::AnimationLength(bool first) const {
     return animation.mode() == AnimationMode::Static ? -1 : animation.totalFrames();
 }
 
-int Scene::GetWorldValue(int n) const {
+int Scene::GetWorldValue(WorldValue value) const {
+    const int n = static_cast<int>(value);
     if (n < 0 || n >= kWorldValueCount)
         return -1;
     if (n < 18) {
@@ -348,7 +373,8 @@ int Scene::GetWorldValue(int n) const {
     }
 }
 
-bool Scene::SetWorldValue(int n, int value) {
+bool Scene::SetWorldValue(WorldValue which, int value) {
+    const int n = static_cast<int>(which);
     if (n < 0 || n >= kWorldValueCount)
         return false;
     if (n < 18) {
