@@ -46,7 +46,28 @@ ChangeResult Scene::endChange(ChangeResult result) {
     return result;
 }
 
-ChangeResult Scene::LightsCameraChanged(LightsCode code) {
+ChangeResult Scene::LightsCameraChanged(LightsCode code, int value) {
+    switch (code) {
+        case LightsCode::Rotation:
+            lights_.rotation = value;
+            break;
+        case LightsCode::Viewpoint:
+            lights_.viewpoint = value;
+            break;
+        case LightsCode::SelectItem:
+            lights_.selectedSetting = value;
+            break;
+        default:
+            break;
+    }
+    beginChange();
+    ChangeResult result;
+    result.lightsCameraPage = applyLightsCode(code);
+    return endChange(std::move(result));
+}
+
+ChangeResult Scene::LightsCameraChanged(LightsCode code, const ViewSetting& working) {
+    lights_.working = working;
     beginChange();
     ChangeResult result;
     result.lightsCameraPage = applyLightsCode(code);
@@ -75,36 +96,36 @@ Message Scene::LoadSkeletons(const std::filesystem::path& folder) {
 
 bool Scene::applyLightsCode(LightsCode code) {
     raise(SceneChange::Refresh);
-    auto& settings = lights.settings;
-    const int selected = std::clamp(lights.selectedSetting, 0, kViewSettingCount - 1);
+    auto& settings = lights_.settings;
+    const int selected = std::clamp(lights_.selectedSetting, 0, kViewSettingCount - 1);
     switch (code) {
         case LightsCode::Viewpoint: {
-            if (lights.viewpoint < 1 || lights.viewpoint >= kViewpointCount)
+            if (lights_.viewpoint < 1 || lights_.viewpoint >= kViewpointCount)
                 return false;
-            const auto& preset = kViewpointPresets[static_cast<std::size_t>(lights.viewpoint)];
+            const auto& preset = kViewpointPresets[static_cast<std::size_t>(lights_.viewpoint)];
             auto& camera = settings[kCameraSetting];
             camera.direction = preset.direction;
             camera.elevation = preset.elevation;
             camera.zoom = kPresetZoom;
             camera.offset = kPresetOffset;
             raise(SceneChange::CameraSetting);
-            if (lights.selectedSetting == kCameraSetting)
-                lights.working = camera;
-            return lights.selectedSetting == kCameraSetting;
+            if (lights_.selectedSetting == kCameraSetting)
+                lights_.working = camera;
+            return lights_.selectedSetting == kCameraSetting;
         }
         case LightsCode::SelectItem:
-            lights.working = settings[static_cast<std::size_t>(selected)];
+            lights_.working = settings[static_cast<std::size_t>(selected)];
             return true;
         case LightsCode::Sliders:
-            settings[static_cast<std::size_t>(selected)] = lights.working;
+            settings[static_cast<std::size_t>(selected)] = lights_.working;
             if (selected == kCameraSetting)
-                lights.viewpoint = 0;
+                lights_.viewpoint = 0;
             raise(settingChanged(selected));
             return selected == kCameraSetting;
         case LightsCode::Colour:
-            settings[static_cast<std::size_t>(selected)] = lights.working;
+            settings[static_cast<std::size_t>(selected)] = lights_.working;
             if (selected == kBackgroundSetting)
-                current().backgroundColour = lights.working.colour;
+                current().backgroundColour = lights_.working.colour;
             raise(settingChanged(selected));
             return true;
         case LightsCode::KeyTimes:
@@ -114,7 +135,7 @@ bool Scene::applyLightsCode(LightsCode code) {
             for (int i = 0; i < kViewSettingCount; ++i)
                 raise(settingChanged(i));
             settings = defaultViewSettings();
-            lights.working = settings[static_cast<std::size_t>(selected)];
+            lights_.working = settings[static_cast<std::size_t>(selected)];
             return true;
         default:
             return false;
@@ -122,9 +143,9 @@ bool Scene::applyLightsCode(LightsCode code) {
 }
 
 void Scene::currentCharacterChanged(bool& refill) {
-    lights.settings[kBackgroundSetting].colour = current().backgroundColour;
-    if (lights.selectedSetting == kBackgroundSetting)
-        lights.working.colour = current().backgroundColour;
+    lights_.settings[kBackgroundSetting].colour = current().backgroundColour;
+    if (lights_.selectedSetting == kBackgroundSetting)
+        lights_.working.colour = current().backgroundColour;
     // The part lists show the names and the texture filter of the figure that was controlled
     // before, even when both figures have the same type.
     refill = true;
@@ -210,10 +231,10 @@ bool Scene::applyCharacterCode(CharacterCode code, int value, std::string_view n
             return true;
         case CharacterCode::BackdropResult:
             raise(SceneChange::BackdropResult);
-            lights.backdropLoaded = value == 1;
-            lights.settings[kBackgroundSetting].flag = lights.backdropLoaded;
-            if (lights.selectedSetting == kBackgroundSetting)
-                lights.working.flag = lights.backdropLoaded;
+            lights_.backdropLoaded = value == 1;
+            lights_.settings[kBackgroundSetting].flag = lights_.backdropLoaded;
+            if (lights_.selectedSetting == kBackgroundSetting)
+                lights_.working.flag = lights_.backdropLoaded;
             return false;
         case CharacterCode::ReleaseTextures:
             for (auto& figure : characters)
@@ -296,8 +317,8 @@ std::uint32_t Scene::BackgroundColour() const {
         x = 0.0f;
     if (x > 1.0f)
         x = 1.0f;
-    const std::uint32_t selected = lights.settings[kSelectedFrameSetting].colour;
-    const std::uint32_t background = lights.settings[kBackgroundSetting].colour;
+    const std::uint32_t selected = lights_.settings[kSelectedFrameSetting].colour;
+    const std::uint32_t background = lights_.settings[kBackgroundSetting].colour;
     std::uint32_t result = 0;
     for (int byte = 0; byte < 3; ++byte) {
         const float s = static_cast<float>((selected >> (8 * byte)) & 0xFFu);
@@ -355,10 +376,10 @@ int Scene::GetWorldValue(WorldValue value) const {
     if (n < 0 || n >= kWorldValueCount)
         return -1;
     if (n < 18) {
-        const auto& s = lights.settings[static_cast<std::size_t>(kColourSettings[n / 3])];
+        const auto& s = lights_.settings[static_cast<std::size_t>(kColourSettings[n / 3])];
         return static_cast<int>((s.colour >> (8 * (n % 3))) & 0xFFu);
     }
-    const auto& s = lights.settings[static_cast<std::size_t>((n - 18) / 5)];
+    const auto& s = lights_.settings[static_cast<std::size_t>((n - 18) / 5)];
     switch ((n - 18) % 5) {
         case 0:
             return s.direction;
@@ -382,10 +403,10 @@ bool Scene::SetWorldValue(WorldValue which, int value) {
         if (value < 0 || value > 255)
             return true;
         const int b = kColourSettings[n / 3];
-        auto& s = lights.settings[static_cast<std::size_t>(b)];
+        auto& s = lights_.settings[static_cast<std::size_t>(b)];
         s.colour = withByte(s.colour, n % 3, value);
         if (b == kBackgroundSetting) {
-            lights.working.colour = s.colour;
+            lights_.working.colour = s.colour;
             // The figures carry the background too: without this the first switch of the
             // controlled figure would bring back white, and closing would save it.
             for (auto& c : characters)
@@ -399,7 +420,7 @@ bool Scene::SetWorldValue(WorldValue which, int value) {
     const int limit = (k == 0 && b >= kCameraSetting && b <= kLight3Setting) ? 360 : 200;
     if (value > limit)
         return true;
-    auto& s = lights.settings[static_cast<std::size_t>(b)];
+    auto& s = lights_.settings[static_cast<std::size_t>(b)];
     switch (k) {
         case 0:
             s.direction = value;
@@ -418,10 +439,10 @@ bool Scene::SetWorldValue(WorldValue which, int value) {
             break;
     }
     if (b == kBackgroundSetting) {
-        lights.working.direction = s.direction;
-        lights.working.elevation = s.elevation;
-        lights.working.zoom = s.zoom;
-        lights.working.offset = s.offset;
+        lights_.working.direction = s.direction;
+        lights_.working.elevation = s.elevation;
+        lights_.working.zoom = s.zoom;
+        lights_.working.offset = s.offset;
     }
     return true;
 }

@@ -62,9 +62,13 @@ class Scene {
     // When both loaded, the pose library gets its default content.
     Message LoadSkeletons(const std::filesystem::path& folder);
 
-    // The lights and camera page wrote viewpoint, rotation, selectedSetting or working; the
-    // scene applies it. The result asks for a redraw of that page (lightsCameraPage).
-    ChangeResult LightsCameraChanged(LightsCode code);
+    // A change on the lights and camera page. value is the new turntable mode (Rotation), the
+    // viewpoint preset (Viewpoint) or the setting shown (SelectItem); the other codes ignore
+    // it. The result asks for a redraw of that page (lightsCameraPage).
+    ChangeResult LightsCameraChanged(LightsCode code, int value = 0);
+    // The same for the codes that take the page's working copy of the shown setting (Sliders,
+    // Colour): working replaces the copy first.
+    ChangeResult LightsCameraChanged(LightsCode code, const ViewSetting& working);
     // A change of the controlled figure, its appearance or joint controls, the backdrop, the
     // capture or the catalog filter. The result asks for a redraw of the character page
     // (characterPage) and maybe a refill of its part lists; a failed load comes with it.
@@ -105,6 +109,10 @@ class Scene {
     Message WriteStateFile(const std::filesystem::path& path);
     void ReadStateFile(const std::filesystem::path& path, Prompts& prompts);
 
+    // What the lights and camera page shows; changed only through LightsCameraChanged, the
+    // backdrop result and the World values.
+    const LightsCameraState& lights() const { return lights_; }
+
     // The scene as the sequencer's host.
     SequencerHost& sequencerHost() { return host_; }
 
@@ -117,7 +125,6 @@ class Scene {
         return skeletons[c.skeletonIndex == 1 ? 1 : 0];
     }
 
-    LightsCameraState lights;
     std::filesystem::path dataFolder;
     // Text handed from the scene to the view or the panel: a message line, or the name or path
     // of an item that failed to load.
@@ -189,6 +196,7 @@ class Scene {
     // A load of the running appearance operation failed. The operations stop on their own
     // failures only: a LoadError flag still waiting for its poll must not stop the next one.
     bool loadFailed_ = false;
+    LightsCameraState lights_;
     // Raised and not yet polled; raised by the change that is running.
     SceneChanges pending_;
     SceneChanges raisedByChange_;

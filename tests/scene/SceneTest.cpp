@@ -24,13 +24,13 @@ void clearFlags(Scene& scene) {
 
 TEST(SceneTest, NewSceneHasTheInitialValues) {
     Scene scene;
-    EXPECT_EQ(scene.lights.viewpoint, 6);
-    const auto& camera = scene.lights.settings[kCameraSetting];
+    EXPECT_EQ(scene.lights().viewpoint, 6);
+    const auto& camera = scene.lights().settings[kCameraSetting];
     EXPECT_EQ(camera.direction, kViewpointPresets[6].direction);
     EXPECT_EQ(camera.elevation, kViewpointPresets[6].elevation);
     EXPECT_EQ(camera.zoom, 18);
     EXPECT_EQ(camera.offset, 40);
-    EXPECT_EQ(scene.lights.working, scene.lights.settings[0]);
+    EXPECT_EQ(scene.lights().working, scene.lights().settings[0]);
     EXPECT_EQ(scene.arrangement, kSim1Only);
     EXPECT_EQ(scene.currentCharacter, 0);
     EXPECT_FALSE(scene.characters[0].hidden);
@@ -63,41 +63,42 @@ TEST(SceneTest, LoadSkeletonsSetsTheLibraryAndReportsAMissingSkeleton) {
 TEST(SceneTest, ViewpointAndSliderCodes) {
     Scene scene;
     clearFlags(scene);
-    scene.lights.viewpoint = 0;
-    const auto before = scene.lights.settings;
-    EXPECT_FALSE(scene.LightsCameraChanged(LightsCode::Viewpoint).lightsCameraPage);
-    EXPECT_EQ(scene.lights.settings, before);
+    const auto before = scene.lights().settings;
+    EXPECT_FALSE(scene.LightsCameraChanged(LightsCode::Viewpoint, 0).lightsCameraPage);
+    EXPECT_EQ(scene.lights().viewpoint, 0);
+    EXPECT_EQ(scene.lights().settings, before);
     EXPECT_TRUE(scene.TakeChangeFlag(SceneChange::Refresh));
     EXPECT_FALSE(scene.TakeChangeFlag(SceneChange::CameraSetting));
 
-    scene.lights.viewpoint = 5;  // "Face left"
-    scene.lights.selectedSetting = kCameraSetting;
-    EXPECT_TRUE(scene.LightsCameraChanged(LightsCode::Viewpoint).lightsCameraPage);
-    EXPECT_EQ(scene.lights.settings[kCameraSetting].direction, 270);
-    EXPECT_EQ(scene.lights.settings[kCameraSetting].elevation, 90);
-    EXPECT_EQ(scene.lights.working, scene.lights.settings[kCameraSetting]);
+    scene.LightsCameraChanged(LightsCode::SelectItem, kCameraSetting);
+    EXPECT_TRUE(
+        scene.LightsCameraChanged(LightsCode::Viewpoint, 5).lightsCameraPage);  // "Face left"
+    EXPECT_EQ(scene.lights().settings[kCameraSetting].direction, 270);
+    EXPECT_EQ(scene.lights().settings[kCameraSetting].elevation, 90);
+    EXPECT_EQ(scene.lights().working, scene.lights().settings[kCameraSetting]);
     EXPECT_TRUE(scene.TakeChangeFlag(SceneChange::CameraSetting));
 
     // Sliders on the camera make the viewpoint "set by hand"; on a light they leave it.
-    scene.lights.working.zoom = 77;
-    EXPECT_TRUE(scene.LightsCameraChanged(LightsCode::Sliders).lightsCameraPage);
-    EXPECT_EQ(scene.lights.viewpoint, 0);
-    EXPECT_EQ(scene.lights.settings[kCameraSetting].zoom, 77);
-    scene.lights.viewpoint = 3;
-    scene.lights.selectedSetting = kLight2Setting;
-    EXPECT_TRUE(scene.LightsCameraChanged(LightsCode::SelectItem).lightsCameraPage);
-    scene.lights.working.flag = true;
-    EXPECT_FALSE(scene.LightsCameraChanged(LightsCode::Sliders).lightsCameraPage);
-    EXPECT_EQ(scene.lights.viewpoint, 3);
-    EXPECT_TRUE(scene.lights.settings[kLight2Setting].flag);
+    ViewSetting working = scene.lights().working;
+    working.zoom = 77;
+    EXPECT_TRUE(scene.LightsCameraChanged(LightsCode::Sliders, working).lightsCameraPage);
+    EXPECT_EQ(scene.lights().viewpoint, 0);
+    EXPECT_EQ(scene.lights().settings[kCameraSetting].zoom, 77);
+    scene.LightsCameraChanged(LightsCode::Viewpoint, 3);
+    EXPECT_TRUE(scene.LightsCameraChanged(LightsCode::SelectItem, kLight2Setting).lightsCameraPage);
+    working = scene.lights().working;
+    working.flag = true;
+    EXPECT_FALSE(scene.LightsCameraChanged(LightsCode::Sliders, working).lightsCameraPage);
+    EXPECT_EQ(scene.lights().viewpoint, 3);
+    EXPECT_TRUE(scene.lights().settings[kLight2Setting].flag);
     EXPECT_TRUE(scene.TakeChangeFlag(SceneChange::Light2Setting));
 
     // Reset restores the settings but keeps the viewpoint and the figures' colours.
     scene.characters[0].backgroundColour = 0x112233;
     EXPECT_TRUE(scene.LightsCameraChanged(LightsCode::Reset).lightsCameraPage);
-    EXPECT_EQ(scene.lights.settings, defaultViewSettings());
-    EXPECT_EQ(scene.lights.working, scene.lights.settings[kLight2Setting]);
-    EXPECT_EQ(scene.lights.viewpoint, 3);
+    EXPECT_EQ(scene.lights().settings, defaultViewSettings());
+    EXPECT_EQ(scene.lights().working, scene.lights().settings[kLight2Setting]);
+    EXPECT_EQ(scene.lights().viewpoint, 3);
     EXPECT_EQ(scene.characters[0].backgroundColour, 0x112233u);
     EXPECT_FALSE(scene.LightsCameraChanged(static_cast<LightsCode>(99)).lightsCameraPage);
 }
@@ -167,14 +168,15 @@ TEST(SceneTest, FigureChoiceFollowsTheArrangement) {
 TEST(SceneTest, SwitchingFiguresSwapsTheirBackgroundColours) {
     Scene scene;
     scene.ApplyCharacterChange(CharacterCode::Arrangement, kTwoNoOffset);
-    scene.lights.working.colour = 0x00102030;
-    EXPECT_TRUE(scene.LightsCameraChanged(LightsCode::Colour).lightsCameraPage);
+    ViewSetting working = scene.lights().working;
+    working.colour = 0x00102030;
+    EXPECT_TRUE(scene.LightsCameraChanged(LightsCode::Colour, working).lightsCameraPage);
     EXPECT_EQ(scene.characters[0].backgroundColour, 0x00102030u);
     scene.ApplyCharacterChange(CharacterCode::ControlledFigure, 1);
-    EXPECT_EQ(scene.lights.settings[0].colour, kWhite);
-    EXPECT_EQ(scene.lights.working.colour, kWhite);
+    EXPECT_EQ(scene.lights().settings[0].colour, kWhite);
+    EXPECT_EQ(scene.lights().working.colour, kWhite);
     scene.ApplyCharacterChange(CharacterCode::ControlledFigure, 0);
-    EXPECT_EQ(scene.lights.settings[0].colour, 0x00102030u);
+    EXPECT_EQ(scene.lights().settings[0].colour, 0x00102030u);
 
     // The stored World colour reaches both figures, so switching keeps it.
     Scene restarted;
@@ -183,7 +185,7 @@ TEST(SceneTest, SwitchingFiguresSwapsTheirBackgroundColours) {
     restarted.SetWorldValue(WorldValue::BackgroundBlue, 0x10);
     restarted.ApplyCharacterChange(CharacterCode::Arrangement, kTwoNoOffset);
     restarted.ApplyCharacterChange(CharacterCode::ControlledFigure, 1);
-    EXPECT_EQ(restarted.lights.settings[0].colour, 0x00102030u);
+    EXPECT_EQ(restarted.lights().settings[0].colour, 0x00102030u);
     EXPECT_EQ(restarted.characters[0].backgroundColour, 0x00102030u);
 }
 
@@ -225,10 +227,10 @@ TEST(SceneTest, WorldValues) {
     scene.SetWorldValue(WorldValue::Light2Red, 1);
     scene.SetWorldValue(WorldValue::Light2Green, 2);
     scene.SetWorldValue(WorldValue::Light2Blue, 3);
-    EXPECT_EQ(scene.lights.settings[kLight2Setting].colour, 0x00030201u);
+    EXPECT_EQ(scene.lights().settings[kLight2Setting].colour, 0x00030201u);
     // Background values reach the working copy.
     scene.SetWorldValue(WorldValue::BackgroundZoom, 33);
-    EXPECT_EQ(scene.lights.working.zoom, 33);
+    EXPECT_EQ(scene.lights().working.zoom, 33);
     // Every value reads back.
     for (int n = 0; n < kWorldValueCount; ++n)
         EXPECT_GE(scene.GetWorldValue(worldValue(n)), -5) << n;
@@ -277,11 +279,11 @@ TEST(SceneTest, BackdropAndCapturePathsAreKeptApart) {
 
     EXPECT_FALSE(scene.ApplyCharacterChange(CharacterCode::BackdropResult, 1).characterPage);
     EXPECT_TRUE(scene.TakeChangeFlag(SceneChange::BackdropResult));
-    EXPECT_TRUE(scene.lights.backdropLoaded);
-    EXPECT_TRUE(scene.lights.settings[0].flag);
-    EXPECT_TRUE(scene.lights.working.flag);
+    EXPECT_TRUE(scene.lights().backdropLoaded);
+    EXPECT_TRUE(scene.lights().settings[0].flag);
+    EXPECT_TRUE(scene.lights().working.flag);
     scene.ApplyCharacterChange(CharacterCode::BackdropResult, 0);
-    EXPECT_FALSE(scene.lights.settings[0].flag);
+    EXPECT_FALSE(scene.lights().settings[0].flag);
 }
 
 TEST(SceneTest, FilterCodesAskForARefill) {
@@ -313,8 +315,13 @@ class SceneWithSkeletons : public ::testing::Test {
 };
 
 TEST_F(SceneWithSkeletons, BackgroundFadesTowardTheSelectedFrameColour) {
-    scene.lights.settings[kBackgroundSetting].colour = 0x00FF8000;     // blue 255, green 128
-    scene.lights.settings[kSelectedFrameSetting].colour = 0x000000FF;  // red
+    for (const auto& [setting, colour] : {std::pair{kSelectedFrameSetting, 0x000000FFu},  // red
+                                          std::pair{kBackgroundSetting, 0x00FF8000u}}) {
+        scene.LightsCameraChanged(LightsCode::SelectItem, setting);
+        ViewSetting working = scene.lights().working;
+        working.colour = colour;  // the background: blue 255, green 128
+        scene.LightsCameraChanged(LightsCode::Colour, working);
+    }
     // Static: the background colour, turned into the device's order.
     EXPECT_EQ(scene.BackgroundColour(), 0x000080FFu);
 
