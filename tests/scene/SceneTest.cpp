@@ -421,6 +421,34 @@ TEST_F(SceneWithSkeletons, RepaintsBetweenTicksDrawTheSamePose) {
     EXPECT_FLOAT_EQ(next[0].x, ticked[0].x + 1.0f);
 }
 
+TEST_F(SceneWithSkeletons, RestoringAnimationContentKeepsPlaybackGoing) {
+    auto& animation = scene.characters[0].animation;
+    fixture::makePerFrame(animation, 20);
+    for (int i = 0; i < 5; ++i)
+        scene.AdvanceTime();
+    ASSERT_EQ(animation.time(), 5);
+    // A snapshot taken while an edit is pending.
+    animation.setEdit(kRootChannel, Quaternion{0.0f, 3.0f, 0.0f, 0.0f}, 5, 0, 0);
+    const AnimationContent snapshot = animation.content();
+    animation.clearEdit();
+
+    // The content changes while it plays.
+    animation.poses().get(7)->root.x = 100.0f;
+    animation.names().add("changed");
+    animation.setSaved(false);
+    scene.AdvanceTime();
+    ASSERT_EQ(animation.time(), 6);
+
+    animation.restoreContent(snapshot);
+    EXPECT_EQ(animation.time(), 6);  // not rewound
+    EXPECT_TRUE(animation.saved());
+    EXPECT_EQ(animation.names().count(), snapshot.names.count());
+    EXPECT_EQ(animation.editChannel(), kNoChannel);  // the edit does not come back
+    scene.AdvanceTime();
+    EXPECT_EQ(animation.time(), 7);
+    EXPECT_EQ(scene.characters[0].pose.root.x, 7.0f);  // the restored frame plays
+}
+
 TEST(AdjustJointTest, StepSizesAndTranslations) {
     EXPECT_FLOAT_EQ(jointStepSize(0), 3.6f);
     EXPECT_FLOAT_EQ(jointStepSize(1), 1.2f);
