@@ -416,6 +416,53 @@ void addPictures(test::RecordingDevice& device, const std::filesystem::path& gam
     }
 }
 
+TEST(AppearanceRecreationTest, AMissingHeadTextureLeavesTheOtherSlotsTexturedAfterARecreation) {
+    using F = AppearanceFiles;
+    struct Case {
+        const char* what;
+        bool removeBeforeAssembly;  // the catalog never offers the texture: the head gets none
+    };
+    for (const Case c : {Case{"texture the catalog lacks", true},
+                         Case{"picture gone before the recreation", false}}) {
+        SCOPED_TRACE(c.what);
+        GameDataTree tree;
+        testing::addSceneGameData(tree);
+        const auto headTexture = tree.gameData() / "TexF/Head" / bmp(F::kSim1HeadTexture);
+        if (c.removeBeforeAssembly)
+            std::filesystem::remove(headTexture);
+        Scene scene;
+        ASSERT_EQ(scene.LoadSkeletons(tree.dataFolder()), std::nullopt);
+        test::RecordingDevice device;
+        device.caps = DeviceCapabilities{false, false, false, {TextureFormat{16}}};
+        scene.device = &device;
+        {
+            // Meshes are recorded, not read: the tree's files are empty.
+            RecordingSlotLoader loader{scene};
+            scene.LoadAppearance();
+            ASSERT_FALSE(scene.appearancePending);
+            scene.slotLoader = nullptr;
+        }
+        addPictures(device, tree.gameData());
+        if (!c.removeBeforeAssembly) {
+            device.bitmaps.erase(headTexture.string());
+            device.bitmaps.erase(resolveGamePath(headTexture).string());
+        }
+        clearFlags(scene);
+
+        scene.ApplyCharacterChange(14);
+        scene.LoadAppearance();
+        EXPECT_FALSE(scene.TakeChangeFlag(kLoadError));
+        for (int figure = 0; figure < 2; ++figure) {
+            for (int slot = kHead; slot <= kRightHand; ++slot) {
+                SCOPED_TRACE(::testing::Message() << "figure " << figure << " slot " << slot);
+                const auto& part = scene.characters[static_cast<std::size_t>(figure)]
+                                       .parts[static_cast<std::size_t>(slot)];
+                EXPECT_EQ(part.texture == nullptr, figure == 0 && slot == kHead);
+            }
+        }
+    }
+}
+
 TEST(AppearanceDemoDataTest, BothDefaultFiguresGetEveryMeshAndTexture) {
     const std::filesystem::path bin = KINEMOR_BIN_DIR;
     ASSERT_TRUE(std::filesystem::is_directory(bin / "GameData"));
