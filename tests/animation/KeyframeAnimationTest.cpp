@@ -430,6 +430,47 @@ TEST(KeyframeAnimationTest, AddKeyframeInsertsInTimeOrderOrReusesAKey) {
     EXPECT_FLOAT_EQ(anim.poses().get(3)->root.x, 15.0f);
 }
 
+TEST(KeyframeAnimationTest, AddKeyframeBeforeThePlayingAndEditedKeysFindsThemAgain) {
+    KeyframeAnimation anim;
+    makeKeyed(anim, {0, 10, 20}, true);
+    anim.setEdit(kPelvisChannel, {0.0f, 0.0f, 0.0f, 4.0f}, 10, 0, 0);
+    // Played to the far end and back to frame 18, between the keys at 10 and 20.
+    Pose out;
+    anim.setTime(20);
+    anim.evaluate(out, nullptr, 1);
+    anim.evaluate(out, nullptr, 1);
+    ASSERT_FALSE(anim.forward());
+    ASSERT_EQ(anim.time(), 18);
+    ASSERT_EQ(anim.key(), 1);
+    ASSERT_EQ(anim.selectedKey(), 1);
+
+    anim.addKeyframe(5, nullptr, std::nullopt);
+    ASSERT_EQ(keyTimes(anim), (std::vector<int>{0, 5, 10, 20}));
+    EXPECT_EQ(anim.key(), 2);
+    EXPECT_EQ(anim.selectedKey(), 2);
+
+    // Playback goes on between the keys at 10 and 20; the fade still peaks at the edited key.
+    anim.evaluate(out, nullptr, 1);
+    EXPECT_FLOAT_EQ(out.root.x, 17.0f);
+    anim.setTime(15);
+    EXPECT_FLOAT_EQ(anim.blendWeight(), 0.8f * 5 / 10);
+
+    // The pending edit lands on the key it was made for.
+    anim.commitEdit();
+    EXPECT_FLOAT_EQ(anim.poses().get(2)->pelvis.z, 4.0f);
+    EXPECT_FLOAT_EQ(anim.poses().get(1)->pelvis.z, 0.0f);
+
+    // A key added after both leaves them where they were.
+    anim.setEdit(kPelvisChannel, {0.0f, 0.0f, 0.0f, 1.0f}, 5, 0, 0);
+    anim.restart();
+    anim.setTime(6);
+    anim.evaluate(out, nullptr, 1);
+    ASSERT_EQ(anim.key(), 1);
+    anim.addKeyframe(15, nullptr, std::nullopt);
+    EXPECT_EQ(anim.key(), 1);
+    EXPECT_EQ(anim.selectedKey(), 1);
+}
+
 TEST(KeyframeAnimationTest, AddKeyframeBeforeAMisplacedFirstKeyStaysBehindIt) {
     KeyframeAnimation anim;
     makeKeyed(anim, {4, 6, 9}, false);  // as a hand-edited file may leave it
