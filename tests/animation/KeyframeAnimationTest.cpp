@@ -316,6 +316,37 @@ TEST(KeyframeAnimationTest, PerFrameEditFadesInOverItsRamp) {
     EXPECT_FLOAT_EQ(out.root.x, 22.0f);
 }
 
+TEST(KeyframeAnimationTest, PerFrameEditFadesOutOverItsPostRamp) {
+    // Two frames of Pre and four of Post around frame 20: the fade-out must use its own ramp.
+    KeyframeAnimation anim;
+    makePerFrame(anim, 30);
+    anim.setEdit(kRootChannel, {0.0f, 1.0f, 0.0f, 0.0f}, 20, 2, 4);
+    struct Row {
+        int frame;
+        float weight;  // of the edit at that frame
+        float fade;    // blendWeight while showing that frame
+    };
+    const std::vector<Row> rows = {{18, 0.0f, 0.0f},  {19, 0.5f, 0.4f}, {20, 1.0f, 1.0f},
+                                   {21, 0.75f, 0.6f}, {22, 0.5f, 0.4f}, {23, 0.25f, 0.2f},
+                                   {24, 0.0f, 0.0f},  {25, 0.0f, 0.0f}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.frame);
+        anim.setTime(row.frame - 1);
+        Pose out;
+        anim.evaluate(out, nullptr, 1);
+        EXPECT_FLOAT_EQ(out.root.x, static_cast<float>(row.frame) + row.weight);
+        EXPECT_FLOAT_EQ(anim.blendWeight(), row.fade);
+    }
+
+    anim.setSaved(true);
+    anim.commitEdit();
+    for (const Row& row : rows)
+        EXPECT_FLOAT_EQ(anim.poses().get(row.frame)->root.x,
+                        static_cast<float>(row.frame) + row.weight)
+            << row.frame;
+    EXPECT_FALSE(anim.saved());
+}
+
 TEST(KeyframeAnimationTest, PerFrameCommitSkipsFramesOutsideTheAnimation) {
     KeyframeAnimation anim;
     makePerFrame(anim, 5);
@@ -337,6 +368,15 @@ TEST(KeyframeAnimationTest, KeyframedEditAddressesTheKeyAtItsFrame) {
     Pose out;
     anim.evaluate(out, nullptr, 1);
     EXPECT_FLOAT_EQ(out.pelvis.z, 2.0f);
+    // After the edited key it fades out towards the next key.
+    for (const auto& [frame, z] :
+         std::vector<std::pair<int, float>>{{12, 3.2f}, {15, 2.0f}, {19, 0.4f}}) {
+        SCOPED_TRACE(frame);
+        anim.restart();
+        anim.setTime(frame - 1);
+        anim.evaluate(out, nullptr, 1);
+        EXPECT_NEAR(out.pelvis.z, z, 1e-5);
+    }
 
     anim.commitEdit();
     EXPECT_FLOAT_EQ(anim.poses().get(1)->pelvis.z, 4.0f);
