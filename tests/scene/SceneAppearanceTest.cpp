@@ -8,6 +8,7 @@
 #include "core/GamePath.h"
 #include "mesh/Mesh.h"
 #include "scene/Scene.h"
+#include "support/MathMatchers.h"
 #include "support/RecordingDevice.h"
 #include "support/SceneFixture.h"
 
@@ -528,6 +529,40 @@ TEST(AppearanceDemoDataTest, BothDefaultFiguresGetEveryMeshAndTexture) {
     device.calls.clear();
     scene.UpdateAndDraw(&device);
     EXPECT_GE(device.draws().size(), 8u);
+}
+
+TEST(AppearanceDemoDataTest, LoadedFiguresStandOnTheSkeletonOfTheirType) {
+    const std::filesystem::path bin = KINEMOR_BIN_DIR;
+    struct Case {
+        const char* what;
+        int sim1Type;
+    };
+    for (const Case c : {Case{"adult female", kAdultFemale}, Case{"girl", kGirl}}) {
+        SCOPED_TRACE(c.what);
+        Scene scene;
+        ASSERT_EQ(scene.LoadSkeletons(bin), std::nullopt);
+        test::RecordingDevice device;
+        device.caps = DeviceCapabilities{false, false, false, {TextureFormat{16}}};
+        addPictures(device, bin / "GameData");
+        scene.device = &device;
+        scene.ApplyCharacterChange(0, kTwoNoOffset);
+        scene.characters[0].characterType = c.sim1Type;
+        scene.characters[0].skeletonIndex = c.sim1Type >= kBoy ? 1 : 0;
+        Pose adult;
+        Pose child;
+        ASSERT_TRUE(scene.skeletons[0].restPose(adult));
+        ASSERT_TRUE(scene.skeletons[1].restPose(child));
+        ASSERT_NE(adult.pelvis.y, child.pelvis.y);
+
+        // The figures' animations are bound to the skeletons their meshes were read against, so
+        // the first frame shows each figure's rest pose at its own pelvis height.
+        scene.LoadAppearance();
+        ASSERT_FALSE(scene.TakeChangeFlag(kLoadError)) << scene.lastError.value_or("");
+        scene.UpdateAndDraw(nullptr);
+        EXPECT_VEC_NEAR(scene.characters[0].pose.pelvis,
+                        (c.sim1Type >= kBoy ? child : adult).pelvis, 1e-6f);
+        EXPECT_VEC_NEAR(scene.characters[1].pose.pelvis, adult.pelvis, 1e-6f);
+    }
 }
 
 }  // namespace
