@@ -396,14 +396,15 @@ void KeyframeAnimation::setEdit(int channel, const Quaternion& delta, int frame,
     editFrame_ = frame;
     rampIn_ = rampIn;
     rampOut_ = rampOut;
-    if (mode_ == AnimationMode::Keyframed) {
-        selectedKey_ = 0;
-        for (int i = 0; i < poses_.size(); ++i)
-            if (keyTime(i) == frame) {
-                selectedKey_ = i;
-                break;
-            }
-    }
+    if (mode_ == AnimationMode::Keyframed)
+        selectedKey_ = keyWithTime(frame);
+}
+
+int KeyframeAnimation::keyWithTime(int frame) const {
+    for (int i = 0; i < poses_.size(); ++i)
+        if (keyTime(i) == frame)
+            return i;
+    return 0;
 }
 
 bool KeyframeAnimation::commitEdit() {
@@ -471,6 +472,15 @@ void KeyframeAnimation::addKeyframe(int f, const Pose* pose, std::optional<std::
     }
     target.time = f;
     saved_ = false;
+    if (!reused) {
+        // The keys after f now sit one slot higher: the key of the current frame and the edited
+        // key are found again, or playback would interpolate between the wrong keys and the fade
+        // and the next commit would address the key before the edited one.
+        key_ = 0;
+        while (key_ < poses_.size() - 2 && keyTime(key_ + 1) <= time_)
+            ++key_;
+        selectedKey_ = keyWithTime(editFrame_);
+    }
 
     if (!pose)
         return;

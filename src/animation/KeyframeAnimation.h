@@ -182,6 +182,8 @@ class KeyframeAnimation {
     Pose* keyAt(int i) { return poses_.get(i); }
     const Pose* keyAt(int i) const { return poses_.get(i); }
     int keyTime(int i) const;
+    // Index of the key at that frame, 0 when no key has it.
+    int keyWithTime(int frame) const;
     void applyMasked(Pose& target, const Pose& source, std::string_view mask) const;
 
     AnimationMode mode_ = AnimationMode::Static;

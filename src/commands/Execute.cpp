@@ -190,10 +190,10 @@ class Executor {
             return r;
         // The read shows its own messages; whatever it applied is shown afterwards, even when
         // it stopped early.
-        scene_.ReadStateFile(*path, prompts_);
-        r.rebuildTree = true;
-        r.change.characterPage = true;
-        r.change.refillLists = true;
+        const bool opened = scene_.ReadStateFile(*path, prompts_);
+        r.rebuildTree = opened;
+        r.change.characterPage = opened;
+        r.change.refillLists = opened;
         return r;
     }
 

@@ -109,7 +109,9 @@ Message loadTexture(Mesh& mesh, const std::filesystem::path& path, RenderDevice&
 }
 
 Message reloadTexture(Mesh& mesh, RenderDevice& device, int textureMode) {
-    if (!mesh.loaded)
+    // A mesh that never had a texture (an untextured prop, a texture the catalog lacked) has
+    // nothing to bring back.
+    if (!mesh.loaded || mesh.texturePath.empty())
         return std::nullopt;
     mesh.texture.reset();
     mesh.texture = createTexture(device, mesh.texturePath, textureMode);
@@ -124,11 +126,15 @@ void releaseTextures(CharacterFigure& character) {
 }
 
 Message reloadTextures(CharacterFigure& character, RenderDevice& device, int textureMode) {
+    // Each slot on its own: one texture that cannot be made again must not strip the head, body
+    // and hands after it.
+    Message first;
     for (Mesh& mesh : character.parts) {
-        if (const Message message = reloadTexture(mesh, device, textureMode))
-            return message;
+        const Message message = reloadTexture(mesh, device, textureMode);
+        if (!first)
+            first = message;
     }
-    return std::nullopt;
+    return first;
 }
 
 Message loadSlotFile(CharacterFigure& character, const std::filesystem::path& path,

@@ -40,13 +40,14 @@ Message loadTexture(Mesh& mesh, const std::filesystem::path& path, RenderDevice&
                     int textureMode);
 
 // Creates the texture again from the remembered path after the device was recreated. A mesh that
-// is not loaded is left alone (no message).
+// is not loaded, or that never had a texture (empty path), is left alone (no message).
 Message reloadTexture(Mesh& mesh, RenderDevice& device, int textureMode);
 
 // Every mesh of the character releases its texture; the paths stay for reloadTextures.
 void releaseTextures(CharacterFigure& character);
 
-// reloadTexture for slots 0 to 7 in order; the first message stops it and is the result.
+// reloadTexture for each of slots 0 to 7; a failure leaves only its own slot untextured. The
+// first message is the result.
 Message reloadTextures(CharacterFigure& character, RenderDevice& device, int textureMode);
 
 // The one entry that puts a mesh file or a texture file into a slot of the character. A mesh is

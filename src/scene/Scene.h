@@ -107,7 +107,11 @@ class Scene {
     // --- state files --------------------------------------------------------------------
     // "Failed to write state file" when the file could not be written completely.
     Message WriteStateFile(const std::filesystem::path& path);
-    void ReadStateFile(const std::filesystem::path& path, Prompts& prompts);
+    // Reads trees and figures, reporting a failure through prompts. Every read that opened the
+    // file ends with the refresh of a change of the controlled figure (background colour,
+    // KeyTimesChanged); the result asks the caller to refill its part lists, as refill does for
+    // ApplyCharacterChange. A file that cannot be opened changes nothing and returns false.
+    bool ReadStateFile(const std::filesystem::path& path, Prompts& prompts);
 
     // What the lights and camera page shows; changed only through LightsCameraChanged, the
     // backdrop result and the World values.

@@ -26,17 +26,22 @@ bool is(const LineTokenizer& line, int i, const char* keyword) {
     return strcasecmp(line.token(i), keyword) == 0;
 }
 
-// The text after the first two tokens of the current line, spaces inside kept.
-std::string restAfterSecond(LineTokenizer& line) {
-    line.joinFromSecond();
-    std::string_view rest = line.token(1);
-    const auto space = rest.find(' ');
-    if (space == std::string_view::npos)
-        return {};
-    rest.remove_prefix(space);
-    while (!rest.empty() && rest.front() == ' ')
-        rest.remove_prefix(1);
-    return std::string(rest);
+// The text after the first `fields` tokens of the current line and the one separator that
+// follows them. Names are written as "A %s" and "m %d %s": a name's own leading spaces are part
+// of it, or a file called " lead.kfd" would no longer be found.
+std::string restAfter(LineTokenizer& line, int fields) {
+    line.joinAll();
+    const std::string_view whole = line.token(0);
+    std::size_t pos = 0;
+    for (int i = 0; i < fields; ++i) {
+        while (pos < whole.size() && whole[pos] == ' ')
+            ++pos;
+        while (pos < whole.size() && whole[pos] != ' ')
+            ++pos;
+    }
+    if (pos < whole.size())
+        ++pos;
+    return std::string(whole.substr(pos));
 }
 
 void writeTree(std::FILE* f, const Sequencer& sequencer) {
@@ -122,10 +127,10 @@ int findSkill(const AnimationCatalog& catalog, std::string_view name) {
 
 }  // namespace
 
-void Scene::ReadStateFile(const std::filesystem::path& path, Prompts& prompts) {
+bool Scene::ReadStateFile(const std::filesystem::path& path, Prompts& prompts) {
     FilePtr file = openFile(path, "rb");
     if (!file)
-        return;
+        return false;
     FileByteSource source(file.get());
     LineTokenizer line;
     Message pending;
@@ -133,16 +138,23 @@ void Scene::ReadStateFile(const std::filesystem::path& path, Prompts& prompts) {
     int counter = 0;
     bool treesDone = false;
     bool held = false;  // the current line is still to be processed
+    // Every end of a read, success or failure, refreshes alike: a character block that failed
+    // half-way has already changed figures, and the controlled figure may be another one.
+    auto finish = [&] {
+        bool refill = false;
+        currentCharacterChanged(refill);
+        sequencer.ResolveIfRunning(&host_);
+        return refill;
+    };
     auto report = [&](Message message) {
         prompts.message(message.value_or(kUnexpected), kCaption, PromptIcon::None);
-        sequencer.ResolveIfRunning(&host_);
+        return finish();
     };
 
     // Trees and the selection line.
     for (;;) {
         if (!held && line.nextLine(source) < 0) {
-            report(header ? Message(kNotStateFile) : Message(kUnexpected));
-            return;
+            return report(header ? Message(kNotStateFile) : Message(kUnexpected));
         }
         held = false;
         const int n = line.tokenCount();
@@ -170,9 +182,11 @@ void Scene::ReadStateFile(const std::filesystem::path& path, Prompts& prompts) {
                 record.id = parseInt(line.token(4));
                 record.low = parseInt(line.token(5));
                 record.high = parseInt(line.token(6));
-                // An "<Edit>" action (-1) writes no name line and must read back as itself.
-                record.firstIndex = record.low;
-                record.secondIndex = record.high;
+                // An "<Edit>" action (-1) writes no name line and must read back as itself. Any
+                // other index without its name line means no action: taken as a catalog index it
+                // could name another skill.
+                record.firstIndex = record.low == -1 ? -1 : -2;
+                record.secondIndex = record.high == -1 ? -1 : -2;
                 std::optional<std::string> names[2];
                 // A lone name line of an action without a first action belongs to the second.
                 int slot = (record.low < 0 && record.high >= 0) ? 1 : 0;
@@ -183,8 +197,7 @@ void Scene::ReadStateFile(const std::filesystem::path& path, Prompts& prompts) {
                         held = true;
                         break;
                     }
-                    line.joinFromSecond();
-                    const std::string name = line.token(1);
+                    const std::string name = restAfter(line, 1);
                     const int index = findSkill(animationCatalog, name);
                     (slot == 0 ? record.firstIndex : record.secondIndex) = index;
                     if (index >= 0)
@@ -206,24 +219,20 @@ void Scene::ReadStateFile(const std::filesystem::path& path, Prompts& prompts) {
         }
         pending = kUnexpected;
     }
-    if (pending) {
-        report(pending);
-        return;
-    }
+    if (pending)
+        return report(pending);
 
     // The two character blocks.
     for (int block = 0; block < 2; ++block) {
         if (line.nextLine(source) != 6 || !is(line, 0, "f")) {
-            report(kUnexpected);
-            return;
+            return report(kUnexpected);
         }
         const int figure = parseInt(line.token(1));
         const int type = parseInt(line.token(2));
         // Only the writer's values: any other figure or type would index past the figures
         // or their remembered names.
         if (figure < 0 || figure > 1 || type < 0 || type >= kCharacterTypeCount) {
-            report(kUnexpected);
-            return;
+            return report(kUnexpected);
         }
         Character& c = characters[static_cast<std::size_t>(figure)];
         c.characterType = type;
@@ -232,8 +241,7 @@ void Scene::ReadStateFile(const std::filesystem::path& path, Prompts& prompts) {
         c.skeletonIndex = parseInt(line.token(5)) == 1 ? 1 : 0;
         for (;;) {
             if (line.nextLine(source) < 0) {
-                report(kDataError);
-                return;
+                return report(kDataError);
             }
             if (is(line, 0, "f"))
                 break;
@@ -241,16 +249,14 @@ void Scene::ReadStateFile(const std::filesystem::path& path, Prompts& prompts) {
             if (!isMesh && !is(line, 0, "t"))
                 continue;
             if (line.tokenCount() < 3) {
-                report(kDataError);
-                return;
+                return report(kDataError);
             }
             const int p = parseInt(line.token(1));
             if (p < 0 || p >= kMeshSlotCount) {
-                report(kDataError);
-                return;
+                return report(kDataError);
             }
             // A part named with spaces is read whole.
-            const std::string name = restAfterSecond(line);
+            const std::string name = restAfter(line, 2);
             const bool prop = p >= kFirstPropSlot;
             const int group = prop ? 4 : type;
             const int category = prop ? 0 : std::min(p, 2);
@@ -260,26 +266,23 @@ void Scene::ReadStateFile(const std::filesystem::path& path, Prompts& prompts) {
             Mesh& mesh = c.parts[static_cast<std::size_t>(p)];
             auto& row = isMesh ? mesh.meshNameByType : mesh.textureNameByType;
             row[static_cast<std::size_t>(prop ? 0 : type)] = name;
-            if (auto message = loadSlot(c, found, skeletonOf(c), p, isMesh)) {
-                report(message);
-                return;
-            }
+            if (auto message = loadSlot(c, found, skeletonOf(c), p, isMesh))
+                return report(message);
         }
-        // Which figure is controlled and how the two stand follows from what is shown.
+        // Which figure is controlled and how the two stand follows from what is shown. With
+        // both hidden the rule for a hidden Sim2 wins: Sim1 is controlled, arrangement "Sim1".
         currentCharacter = 0;
         arrangement = kTwoOffset;
-        if (characters[0].hidden) {
+        if (characters[1].hidden) {
+            arrangement = kSim1Only;
+        } else if (characters[0].hidden) {
             currentCharacter = 1;
             arrangement = kSim2Only;
-        } else if (characters[1].hidden) {
-            arrangement = kSim1Only;
         } else if (characters[0].placementStep == 0) {
             arrangement = kTwoNoOffset;
         }
     }
-    bool refill = false;
-    currentCharacterChanged(refill);
-    sequencer.ResolveIfRunning(&host_);
+    return finish();
 }
 
 }  // namespace kinemor

@@ -196,6 +196,9 @@ CommandNode* Sequencer::RemoveNode(int id) {
     NodeIndex previous = kNoNode;
     NodeIndex* link = &at(p)->firstChild_;
     while (*link != n) {
+        // A node its parent does not list is not in the tree.
+        if (*link == kNoNode)
+            return nullptr;
         previous = *link;
         link = &at(*link)->nextSibling_;
     }
@@ -250,6 +253,8 @@ Message Sequencer::InsertLoaded(const LoadedRecord& record, std::optional<std::s
     NodeIndex sibling = record.nextSiblingId == 0 ? kNoNode : findIndex(record.nextSiblingId);
     if (sibling != kNoNode && at(sibling)->parent_ != p)
         return kUnexpectedData;
+    if (at(p)->firstChild_ != sibling && !cutChildrenBefore(p, sibling))
+        return kUnexpectedData;
 
     const NodeIndex n = allocateIndex();
     CommandNode& node = *at(n);
@@ -281,6 +286,23 @@ Message Sequencer::InsertLoaded(const LoadedRecord& record, std::optional<std::s
     if (record.id >= nextId_[sel()])
         nextId_[sel()] = record.id < INT32_MAX ? record.id + 1 : INT32_MAX;
     return std::nullopt;
+}
+
+bool Sequencer::cutChildrenBefore(NodeIndex parent, NodeIndex sibling) {
+    const NodeIndex first = at(parent)->firstChild_;
+    NodeIndex last = first;
+    while (last != kNoNode && at(last)->nextSibling_ != sibling)
+        last = at(last)->nextSibling_;
+    if (last == kNoNode)
+        return false;
+    // The run must not stand on a node that is about to be recycled.
+    for (NodeIndex c = first; running_ && c != sibling; c = at(c)->nextSibling_) {
+        if (inSubtree(current_[sel()], c))
+            SetRunning(false);
+    }
+    at(last)->nextSibling_ = kNoNode;
+    Release(at(first));
+    return true;
 }
 
 Message Sequencer::ValidateSelected(CommandNode** badNode) {

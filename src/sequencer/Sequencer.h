@@ -107,10 +107,12 @@ class Sequencer {
     // through host, so the node never plays a stale animation.
     CommandNode* SetAction(int id, int index1, std::optional<std::string_view> name1, int index2,
                            std::optional<std::string_view> name2, SequencerHost* host = nullptr);
-    // Links one node read from a state file. Records of kind Root and records whose parent is
-    // not in the tree are ignored. A next sibling that is not already a child of the same parent
-    // would make a cycle or cut off nodes, and an id already in the tree would make lookups
-    // ambiguous: such a record is refused with kUnexpectedData.
+    // Links one node read from a state file as its parent's first child. Records of kind Root and
+    // records whose parent is not in the tree are ignored. A next sibling that is not already a
+    // child of the same parent would make a cycle, and an id already in the tree would make
+    // lookups ambiguous: such a record is refused with kUnexpectedData. Children the record's
+    // next sibling leaves out (all of them when it names none) drop out of the tree and are
+    // freed with their subtrees and ids.
     Message InsertLoaded(const LoadedRecord& record, std::optional<std::string_view> name1,
                          std::optional<std::string_view> name2);
 
@@ -167,6 +169,10 @@ class Sequencer {
     void indexNode(NodeIndex i) { ids_[sel()][at(i)->id] = i; }
     void forgetNode(NodeIndex i);
     bool inSubtree(NodeIndex node, NodeIndex top) const;
+    // Frees the children of parent that come before sibling (all of them for none), with their
+    // subtrees and ids, so that only nodes reachable from the Root keep an id. False, changing
+    // nothing, when sibling is not among the children.
+    bool cutChildrenBefore(NodeIndex parent, NodeIndex sibling);
     // Calls visit(index) for first, its following siblings and all their descendants, each
     // node before its children and its children before its next siblings. A node's links are
     // read before it is visited, so visit may relink or recycle it. Without recursion, so that

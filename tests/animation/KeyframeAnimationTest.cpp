@@ -316,6 +316,37 @@ TEST(KeyframeAnimationTest, PerFrameEditFadesInOverItsRamp) {
     EXPECT_FLOAT_EQ(out.root.x, 22.0f);
 }
 
+TEST(KeyframeAnimationTest, PerFrameEditFadesOutOverItsPostRamp) {
+    // Two frames of Pre and four of Post around frame 20: the fade-out must use its own ramp.
+    KeyframeAnimation anim;
+    makePerFrame(anim, 30);
+    anim.setEdit(kRootChannel, {0.0f, 1.0f, 0.0f, 0.0f}, 20, 2, 4);
+    struct Row {
+        int frame;
+        float weight;  // of the edit at that frame
+        float fade;    // blendWeight while showing that frame
+    };
+    const std::vector<Row> rows = {{18, 0.0f, 0.0f},  {19, 0.5f, 0.4f}, {20, 1.0f, 1.0f},
+                                   {21, 0.75f, 0.6f}, {22, 0.5f, 0.4f}, {23, 0.25f, 0.2f},
+                                   {24, 0.0f, 0.0f},  {25, 0.0f, 0.0f}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.frame);
+        anim.setTime(row.frame - 1);
+        Pose out;
+        anim.evaluate(out, nullptr, 1);
+        EXPECT_FLOAT_EQ(out.root.x, static_cast<float>(row.frame) + row.weight);
+        EXPECT_FLOAT_EQ(anim.blendWeight(), row.fade);
+    }
+
+    anim.setSaved(true);
+    anim.commitEdit();
+    for (const Row& row : rows)
+        EXPECT_FLOAT_EQ(anim.poses().get(row.frame)->root.x,
+                        static_cast<float>(row.frame) + row.weight)
+            << row.frame;
+    EXPECT_FALSE(anim.saved());
+}
+
 TEST(KeyframeAnimationTest, PerFrameCommitSkipsFramesOutsideTheAnimation) {
     KeyframeAnimation anim;
     makePerFrame(anim, 5);
@@ -337,6 +368,15 @@ TEST(KeyframeAnimationTest, KeyframedEditAddressesTheKeyAtItsFrame) {
     Pose out;
     anim.evaluate(out, nullptr, 1);
     EXPECT_FLOAT_EQ(out.pelvis.z, 2.0f);
+    // After the edited key it fades out towards the next key.
+    for (const auto& [frame, z] :
+         std::vector<std::pair<int, float>>{{12, 3.2f}, {15, 2.0f}, {19, 0.4f}}) {
+        SCOPED_TRACE(frame);
+        anim.restart();
+        anim.setTime(frame - 1);
+        anim.evaluate(out, nullptr, 1);
+        EXPECT_NEAR(out.pelvis.z, z, 1e-5);
+    }
 
     anim.commitEdit();
     EXPECT_FLOAT_EQ(anim.poses().get(1)->pelvis.z, 4.0f);
@@ -428,6 +468,47 @@ TEST(KeyframeAnimationTest, AddKeyframeInsertsInTimeOrderOrReusesAKey) {
     anim.addKeyframe(15, nullptr, std::nullopt);
     EXPECT_EQ(anim.poses().size(), 5);
     EXPECT_FLOAT_EQ(anim.poses().get(3)->root.x, 15.0f);
+}
+
+TEST(KeyframeAnimationTest, AddKeyframeBeforeThePlayingAndEditedKeysFindsThemAgain) {
+    KeyframeAnimation anim;
+    makeKeyed(anim, {0, 10, 20}, true);
+    anim.setEdit(kPelvisChannel, {0.0f, 0.0f, 0.0f, 4.0f}, 10, 0, 0);
+    // Played to the far end and back to frame 18, between the keys at 10 and 20.
+    Pose out;
+    anim.setTime(20);
+    anim.evaluate(out, nullptr, 1);
+    anim.evaluate(out, nullptr, 1);
+    ASSERT_FALSE(anim.forward());
+    ASSERT_EQ(anim.time(), 18);
+    ASSERT_EQ(anim.key(), 1);
+    ASSERT_EQ(anim.selectedKey(), 1);
+
+    anim.addKeyframe(5, nullptr, std::nullopt);
+    ASSERT_EQ(keyTimes(anim), (std::vector<int>{0, 5, 10, 20}));
+    EXPECT_EQ(anim.key(), 2);
+    EXPECT_EQ(anim.selectedKey(), 2);
+
+    // Playback goes on between the keys at 10 and 20; the fade still peaks at the edited key.
+    anim.evaluate(out, nullptr, 1);
+    EXPECT_FLOAT_EQ(out.root.x, 17.0f);
+    anim.setTime(15);
+    EXPECT_FLOAT_EQ(anim.blendWeight(), 0.8f * 5 / 10);
+
+    // The pending edit lands on the key it was made for.
+    anim.commitEdit();
+    EXPECT_FLOAT_EQ(anim.poses().get(2)->pelvis.z, 4.0f);
+    EXPECT_FLOAT_EQ(anim.poses().get(1)->pelvis.z, 0.0f);
+
+    // A key added after both leaves them where they were.
+    anim.setEdit(kPelvisChannel, {0.0f, 0.0f, 0.0f, 1.0f}, 5, 0, 0);
+    anim.restart();
+    anim.setTime(6);
+    anim.evaluate(out, nullptr, 1);
+    ASSERT_EQ(anim.key(), 1);
+    anim.addKeyframe(15, nullptr, std::nullopt);
+    EXPECT_EQ(anim.key(), 1);
+    EXPECT_EQ(anim.selectedKey(), 1);
 }
 
 TEST(KeyframeAnimationTest, AddKeyframeBeforeAMisplacedFirstKeyStaysBehindIt) {

@@ -156,7 +156,7 @@ TEST(TexturesTest, FailedLoadsLeaveNoTextureAndKeepThePath) {
     }
 }
 
-TEST(TexturesTest, ReloadStopsAtTheFirstMissingTexture) {
+TEST(TexturesTest, AMissingTextureLeavesOnlyItsOwnSlotUntexturedAfterReload) {
     RecordingDevice device = deviceWith({kRgb16});
     CharacterFigure figure;
     for (Mesh& mesh : figure.parts) {
@@ -170,14 +170,34 @@ TEST(TexturesTest, ReloadStopsAtTheFirstMissingTexture) {
         EXPECT_FALSE(mesh.texturePath.empty());
     }
     EXPECT_EQ(reloadTextures(figure, device, 0), "Failed to load texture");
-    EXPECT_NE(figure.parts[0].texture, nullptr);
-    for (std::size_t slot = 1; slot < figure.parts.size(); ++slot)
-        EXPECT_EQ(figure.parts[slot].texture, nullptr) << "slot " << slot;
+    for (std::size_t slot = 0; slot < figure.parts.size(); ++slot)
+        EXPECT_EQ(figure.parts[slot].texture == nullptr, slot == 1) << "slot " << slot;
 
     figure.parts[1].texturePath = "tex.bmp";
     EXPECT_EQ(reloadTextures(figure, device, 0), std::nullopt);
     for (const Mesh& mesh : figure.parts)
         EXPECT_NE(mesh.texture, nullptr);
+}
+
+TEST(TexturesTest, ReloadOfAMeshThatNeverHadATextureIsNoFailure) {
+    // A head whose texture the catalog lacked, or an untextured prop: loaded, but no path.
+    RecordingDevice device = deviceWith({kRgb16});
+    CharacterFigure figure;
+    for (Mesh& mesh : figure.parts) {
+        mesh.loaded = true;
+        ASSERT_EQ(loadTexture(mesh, "tex.bmp", device, 0), std::nullopt);
+    }
+    figure.parts[0].texture.reset();
+    figure.parts[0].texturePath.clear();
+    releaseTextures(figure);
+    device.createdSurfaces.clear();
+
+    EXPECT_EQ(reloadTexture(figure.parts[0], device, 0), std::nullopt);
+    EXPECT_TRUE(device.createdSurfaces.empty());
+    EXPECT_EQ(reloadTextures(figure, device, 0), std::nullopt);
+    EXPECT_EQ(figure.parts[0].texture, nullptr);
+    for (std::size_t slot = 1; slot < figure.parts.size(); ++slot)
+        EXPECT_NE(figure.parts[slot].texture, nullptr) << "slot " << slot;
 }
 
 TEST(TexturesTest, ReloadOfAMeshThatIsNotLoadedDoesNothing) {

@@ -8,6 +8,7 @@
 #include "core/GamePath.h"
 #include "mesh/Mesh.h"
 #include "scene/Scene.h"
+#include "support/MathMatchers.h"
 #include "support/RecordingDevice.h"
 #include "support/SceneFixture.h"
 
@@ -430,6 +431,53 @@ void addPictures(test::RecordingDevice& device, const std::filesystem::path& gam
     }
 }
 
+TEST(AppearanceRecreationTest, AMissingHeadTextureLeavesTheOtherSlotsTexturedAfterARecreation) {
+    using F = AppearanceFiles;
+    struct Case {
+        const char* what;
+        bool removeBeforeAssembly;  // the catalog never offers the texture: the head gets none
+    };
+    for (const Case c : {Case{"texture the catalog lacks", true},
+                         Case{"picture gone before the recreation", false}}) {
+        SCOPED_TRACE(c.what);
+        GameDataTree tree;
+        testing::addSceneGameData(tree);
+        const auto headTexture = tree.gameData() / "TexF/Head" / bmp(F::kSim1HeadTexture);
+        if (c.removeBeforeAssembly)
+            std::filesystem::remove(headTexture);
+        Scene scene;
+        ASSERT_EQ(scene.LoadSkeletons(tree.dataFolder()), std::nullopt);
+        test::RecordingDevice device;
+        device.caps = DeviceCapabilities{false, false, false, {TextureFormat{16}}};
+        scene.device = &device;
+        {
+            // Meshes are recorded, not read: the tree's files are empty.
+            RecordingSlotLoader loader{scene};
+            scene.LoadAppearance();
+            ASSERT_FALSE(scene.appearancePending);
+            scene.slotLoader = nullptr;
+        }
+        addPictures(device, tree.gameData());
+        if (!c.removeBeforeAssembly) {
+            device.bitmaps.erase(headTexture.string());
+            device.bitmaps.erase(resolveGamePath(headTexture).string());
+        }
+        clearFlags(scene);
+
+        scene.ApplyCharacterChange(CharacterCode::ReleaseTextures);
+        scene.LoadAppearance();
+        EXPECT_FALSE(scene.TakeChangeFlag(SceneChange::LoadError));
+        for (int figure = 0; figure < 2; ++figure) {
+            for (int slot = kHead; slot <= kRightHand; ++slot) {
+                SCOPED_TRACE(::testing::Message() << "figure " << figure << " slot " << slot);
+                const auto& part = scene.characters[static_cast<std::size_t>(figure)]
+                                       .parts[static_cast<std::size_t>(slot)];
+                EXPECT_EQ(part.texture == nullptr, figure == 0 && slot == kHead);
+            }
+        }
+    }
+}
+
 TEST(AppearanceDemoDataTest, BothDefaultFiguresGetEveryMeshAndTexture) {
     const std::filesystem::path bin = KINEMOR_BIN_DIR;
     ASSERT_TRUE(std::filesystem::is_directory(bin / "GameData"));
@@ -497,6 +545,41 @@ TEST(AppearanceDemoDataTest, BothDefaultFiguresGetEveryMeshAndTexture) {
     scene.AdvanceTime();
     scene.Draw(&device);
     EXPECT_GE(device.draws().size(), 8u);
+}
+
+TEST(AppearanceDemoDataTest, LoadedFiguresStandOnTheSkeletonOfTheirType) {
+    const std::filesystem::path bin = KINEMOR_BIN_DIR;
+    struct Case {
+        const char* what;
+        int sim1Type;
+    };
+    for (const Case c : {Case{"adult female", kAdultFemale}, Case{"girl", kGirl}}) {
+        SCOPED_TRACE(c.what);
+        Scene scene;
+        ASSERT_EQ(scene.LoadSkeletons(bin), std::nullopt);
+        test::RecordingDevice device;
+        device.caps = DeviceCapabilities{false, false, false, {TextureFormat{16}}};
+        addPictures(device, bin / "GameData");
+        scene.device = &device;
+        scene.ApplyCharacterChange(CharacterCode::Arrangement, kTwoNoOffset);
+        scene.characters[0].characterType = c.sim1Type;
+        scene.characters[0].skeletonIndex = c.sim1Type >= kBoy ? 1 : 0;
+        Pose adult;
+        Pose child;
+        ASSERT_TRUE(scene.skeletons[0].restPose(adult));
+        ASSERT_TRUE(scene.skeletons[1].restPose(child));
+        ASSERT_NE(adult.pelvis.y, child.pelvis.y);
+
+        // The figures' animations are bound to the skeletons their meshes were read against, so
+        // the first frame shows each figure's rest pose at its own pelvis height.
+        scene.LoadAppearance();
+        ASSERT_FALSE(scene.TakeChangeFlag(SceneChange::LoadError)) << scene.lastError.value_or("");
+        scene.AdvanceTime();
+        scene.Draw(nullptr);
+        EXPECT_VEC_NEAR(scene.characters[0].pose.pelvis,
+                        (c.sim1Type >= kBoy ? child : adult).pelvis, 1e-6f);
+        EXPECT_VEC_NEAR(scene.characters[1].pose.pelvis, adult.pelvis, 1e-6f);
+    }
 }
 
 }  // namespace

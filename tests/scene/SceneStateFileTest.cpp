@@ -3,6 +3,7 @@
 #include <string>
 
 #include "scene/Scene.h"
+#include "support/RecordingDevice.h"
 #include "support/SceneFixture.h"
 #include "support/ScriptedPrompts.h"
 
@@ -195,6 +196,170 @@ TEST(SceneStateFileTest, DuplicateIdIsRefused) {
     EXPECT_EQ(s.FindNode(2)->kind, CommandKind::Loop);
     EXPECT_EQ(s.ChildCount(*s.root()), 1);
     EXPECT_EQ(s.ChildCount(*s.FindNode(2)), 2);
+}
+
+// Three empty trees and the selection, ready for the character blocks.
+const std::string kEmptyTrees =
+    "KinemorKMS 1\n|Start\n|End\n|Start\n|End\n|Start\n|End\nSelected 0\n";
+
+TEST(SceneStateFileTest, EveryEndOfAReadRefreshesForTheControlledFigure) {
+    // Sim1's block hides Sim1, so Sim2 becomes the controlled figure; then Sim2's block ends in
+    // one of several ways. The figures keep what was read, and the refresh always follows.
+    struct Case {
+        const char* what;
+        std::string sim2Block;
+        const char* message;  // none for a clean read
+    };
+    const Case cases[] = {
+        {"clean", "f 1 0 0 1 0\nf - end\n", nullptr},
+        {"short part line", "f 1 0 0 1 0\nm 1\nf - end\n", "Data error"},
+        {"slot out of range", "f 1 0 0 1 0\nm 9 head\nf - end\n", "Data error"},
+        {"cut off", "f 1 0 0 1 0\n", "Data error"},
+        {"wrong f line", "f 7 0 0 1 0\nf - end\n", "Unexpected data in file"},
+    };
+    constexpr std::uint32_t kSim1Colour = 0x000000FF;
+    constexpr std::uint32_t kSim2Colour = 0x00FF0000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchFolder folder;
+        folder.write("s.kms", kEmptyTrees + "f 0 1 1 1 0\nf - end\n" + c.sim2Block);
+        Scene scene;
+        scene.ApplyCharacterChange(CharacterCode::Arrangement, kTwoOffset);
+        scene.LightsCameraChanged(LightsCode::SelectItem, kBackgroundSetting);
+        ViewSetting working = scene.lights().working;
+        working.colour = kSim1Colour;
+        scene.LightsCameraChanged(LightsCode::Colour, working);
+        scene.characters[0].backgroundColour = kSim1Colour;
+        scene.characters[1].backgroundColour = kSim2Colour;
+        scene.TakeChangeFlag(SceneChange::KeyTimesChanged);
+        ScriptedPrompts prompts;
+
+        EXPECT_TRUE(scene.ReadStateFile(folder / "s.kms", prompts));
+        if (c.message) {
+            ASSERT_EQ(prompts.shown.size(), 1u);
+            EXPECT_EQ(prompts.shown[0].text, c.message);
+        } else {
+            EXPECT_TRUE(prompts.shown.empty());
+        }
+        EXPECT_EQ(scene.currentCharacter, 1);
+        EXPECT_EQ(scene.arrangement, kSim2Only);
+        EXPECT_TRUE(scene.TakeChangeFlag(SceneChange::KeyTimesChanged));
+        EXPECT_EQ(scene.lights().settings[kBackgroundSetting].colour, kSim2Colour);
+    }
+
+    // A file that is no state file changes no figure, but the read still ends with the refresh;
+    // a file that cannot be opened asks for nothing.
+    ScratchFolder folder;
+    folder.write("s.kms", "hello\n");
+    Scene scene;
+    scene.TakeChangeFlag(SceneChange::KeyTimesChanged);
+    ScriptedPrompts prompts;
+    EXPECT_TRUE(scene.ReadStateFile(folder / "s.kms", prompts));
+    EXPECT_TRUE(scene.TakeChangeFlag(SceneChange::KeyTimesChanged));
+    EXPECT_FALSE(scene.ReadStateFile(folder / "missing.kms", prompts));
+    EXPECT_FALSE(scene.TakeChangeFlag(SceneChange::KeyTimesChanged));
+}
+
+TEST(SceneStateFileTest, BothFiguresHiddenGiveSim1AndTheSim1Arrangement) {
+    ScratchFolder folder;
+    folder.write("s.kms", kEmptyTrees + "f 0 1 1 1 0\nf - end\nf 1 0 1 1 0\nf - end\n");
+    Scene scene;
+    scene.ApplyCharacterChange(CharacterCode::Arrangement, kSim2Only);
+    ASSERT_EQ(scene.currentCharacter, 1);
+    ScriptedPrompts prompts;
+    scene.ReadStateFile(folder / "s.kms", prompts);
+    EXPECT_TRUE(prompts.shown.empty());
+    EXPECT_EQ(scene.currentCharacter, 0);
+    EXPECT_EQ(scene.arrangement, kSim1Only);
+}
+
+TEST(SceneStateFileTest, AnActionWithoutItsNameLineKeepsOnlyEdit) {
+    // Records of the Both tree as a hand edit may leave them: catalog indexes without "A" lines.
+    struct Case {
+        int low, high;
+        int first, second;  // read back
+    };
+    const Case cases[] = {
+        {12, -2, -2, -2}, {-1, 7, -1, -2}, {3, -1, -2, -1}, {-1, -1, -1, -1}, {-5, 0, -2, -2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.low << " " << c.high);
+        ScratchFolder folder;
+        folder.write("s.kms",
+                     "KinemorKMS 1\n|Start\n|End\n|Start\n|End\n|Start\n"
+                     "N 0 0 0 1 0 0\nN 4 1 0 2 " +
+                         std::to_string(c.low) + " " + std::to_string(c.high) +
+                         "\n|End\nSelected 2\n");
+        Scene scene;
+        ScriptedPrompts prompts;
+        scene.ReadStateFile(folder / "s.kms", prompts);
+        const CommandNode* action = scene.sequencer.FindNode(2);
+        ASSERT_NE(action, nullptr);
+        EXPECT_EQ(action->low, c.first);
+        EXPECT_EQ(action->high, c.second);
+    }
+}
+
+TEST(SceneStateFileTest, NamesKeepTheirLeadingSpacesAndTheirLength) {
+    testing::GameDataTree tree;
+    testing::addSceneGameData(tree);
+    // A skill whose name begins with a space, beside one without it.
+    tree.addKeyframeFile(" lead.kfd", "KeyFrame 2 10 10");
+    tree.addKeyframeFile("lead.kfd", "KeyFrame 2 10 10");
+    const std::string hat = " lead hat";
+    const std::string hatSkin = "  lead hat skin";
+    const std::string longProp(70, 'p');
+    tree.addFile("Props/" + hat + ".skn");
+    tree.addFile("Props/" + hatSkin + ".bmp");
+    tree.addFile("Props/" + longProp + ".skn");
+    tree.addFile("Props/" + longProp + ".bmp");
+
+    Scene scene;
+    ASSERT_EQ(scene.LoadSkeletons(tree.dataFolder()), std::nullopt);
+    scene.meshCatalog.scan();
+    ASSERT_TRUE(scene.meshCatalog.pathOf(hat, 4, true, 0));
+    ASSERT_TRUE(scene.meshCatalog.pathOf(longProp, 4, false, 0));
+    int lead = -1;
+    for (int i = 0; i < scene.animationCatalog.count(); ++i)
+        if (scene.animationCatalog.nameOf(i) == " lead")
+            lead = i;
+    ASSERT_GE(lead, 0);
+    auto& s = scene.sequencer;
+    const int action = s.AddChild(1)->id;
+    s.ChangeKind(action, static_cast<int>(CommandKind::Action));
+    s.SetAction(action, lead, " lead", -2, std::nullopt);
+    auto& parts = scene.characters[0].parts;
+    parts[4].loaded = true;
+    parts[4].meshNameByType[0] = hat;
+    parts[4].textureNameByType[0] = hatSkin;
+    parts[5].loaded = true;
+    parts[5].meshNameByType[0] = longProp;
+    parts[5].textureNameByType[0] = longProp;
+    ScratchFolder folder;
+    ASSERT_EQ(scene.WriteStateFile(folder / "s.kms"), std::nullopt);
+
+    Scene back;
+    ASSERT_EQ(back.LoadSkeletons(tree.dataFolder()), std::nullopt);
+    back.meshCatalog.scan();
+    test::RecordingDevice device;
+    back.device = &device;
+    testing::RecordingSlotLoader loader(back);
+    ScriptedPrompts prompts;
+    back.ReadStateFile(folder / "s.kms", prompts);
+    EXPECT_TRUE(prompts.shown.empty());
+    const CommandNode* act = back.sequencer.FindNode(action);
+    ASSERT_NE(act, nullptr);
+    EXPECT_EQ(act->low, lead);
+    EXPECT_EQ(act->actionName1, " lead");
+    const auto& backParts = back.characters[0].parts;
+    EXPECT_EQ(backParts[4].meshNameByType[0], hat);
+    EXPECT_EQ(backParts[4].textureNameByType[0], hatSkin);
+    EXPECT_EQ(backParts[5].meshNameByType[0], longProp);
+    EXPECT_EQ(backParts[5].textureNameByType[0], longProp);
+    const std::vector<testing::SlotLoad> loads = {{0, hat + ".skn", 4, true, false},
+                                                  {0, hatSkin + ".bmp", 4, false, false},
+                                                  {0, longProp + ".skn", 5, true, false},
+                                                  {0, longProp + ".bmp", 5, false, false}};
+    EXPECT_EQ(loader.loads, loads);
 }
 
 // A state file with a long chain of siblings in the first tree and a deep chain of loops in the

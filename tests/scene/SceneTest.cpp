@@ -7,6 +7,7 @@
 #include "mesh/Mesh.h"
 #include "scene/AdjustJoint.h"
 #include "support/KeyframeFixture.h"
+#include "support/MathMatchers.h"
 #include "support/MeshFixture.h"
 #include "support/RecordingDevice.h"
 #include "support/SceneFixture.h"
@@ -361,6 +362,59 @@ TEST_F(SceneWithSkeletons, FrameUpdateDrivesTheFiguresOrTheSequence) {
     EXPECT_NE(sim2.time(), 4);
 }
 
+// Runs the selected tree of one Action that plays the figures' own animations ("<Edit>"), enters
+// it with a first frame update (when the tree's figure is shown), then puts Sim1's animation at
+// frame 0 and Sim2's at frame 8.
+// Keys carry their frame number as the root's x, so a pose tells which animation made it.
+void runEditActionAndPlaceTheAnimations(Scene& scene, int tree) {
+    fixture::makeKeyed(scene.characters[0].animation, {0, 40}, false);
+    fixture::makeKeyed(scene.characters[1].animation, {0, 30}, false);
+    Sequencer& s = scene.sequencer;
+    s.Select(tree);
+    const int action = s.AddChild(1)->id;
+    s.ChangeKind(action, static_cast<int>(CommandKind::Action));
+    s.SetAction(action, -1, std::nullopt, -1, std::nullopt);
+    ASSERT_EQ(s.Run(scene.sequencerHost()), std::nullopt);
+    scene.AdvanceTime();
+    scene.Draw(nullptr);
+    scene.characters[0].animation.setTime(0);
+    scene.characters[1].animation.setTime(8);
+}
+
+TEST_F(SceneWithSkeletons, FrameUpdateOfTheSim2AndBothTrees) {
+    struct Case {
+        const char* what;
+        int tree;
+        int arrangement;
+        int sim1Time, sim2Time;  // after one more frame update
+        float sim1X, sim2X;      // root x of the poses drawn
+    };
+    const Case cases[] = {
+        // Sim1 plays its own animation; Sim2 is the sequence's.
+        {"Sim2 tree, both shown", 1, kTwoNoOffset, 1, 9, 1.0f, 9.0f},
+        // A hidden Sim2 stands still, its pose untouched.
+        {"Sim2 tree, Sim2 hidden", 1, kSim1Only, 1, 8, 1.0f, -1.0f},
+        // The Both tree drives Sim2 whether it is shown or not.
+        {"Both tree, Sim2 hidden", 2, kSim1Only, 1, 9, 1.0f, 9.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene scene;
+        ASSERT_EQ(scene.LoadSkeletons(tree.dataFolder()), std::nullopt);
+        scene.ApplyCharacterChange(CharacterCode::Arrangement, c.arrangement);
+        runEditActionAndPlaceTheAnimations(scene, c.tree);
+        scene.characters[0].pose.root.x = -1.0f;
+        scene.characters[1].pose.root.x = -1.0f;
+
+        scene.AdvanceTime();
+        scene.Draw(nullptr);
+        EXPECT_EQ(scene.characters[0].animation.time(), c.sim1Time);
+        EXPECT_EQ(scene.characters[1].animation.time(), c.sim2Time);
+        EXPECT_FLOAT_EQ(scene.characters[0].pose.root.x, c.sim1X);
+        EXPECT_FLOAT_EQ(scene.characters[1].pose.root.x, c.sim2X);
+    }
+}
+
 TEST_F(SceneWithSkeletons, EqualLengthAnimationsRestartTogether) {
     scene.ApplyCharacterChange(CharacterCode::Arrangement, kTwoNoOffset);
     auto& a = scene.characters[0].animation;
@@ -501,6 +555,63 @@ TEST(AdjustJointTest, RotationsFollowTheAxisOrder) {
     EXPECT_EQ((std::array<float, 3>{p1, p2, p3}), (std::array<float, 3>{2, 3, 1}));
     reorderAngles(5, 1, 2, 3, p1, p2, p3);
     EXPECT_EQ((std::array<float, 3>{p1, p2, p3}), (std::array<float, 3>{1, 3, 2}));
+}
+
+TEST(AdjustJointTest, EveryReorderCodePlacesTheSlidersAngles) {
+    struct Case {
+        int code;
+        std::array<float, 3> angles;  // from sliders 1, 2, 3 holding 1, 2, 3
+    };
+    const Case cases[] = {{0, {1, 2, 3}}, {1, {2, 3, 1}}, {2, {3, 1, 2}}, {3, {3, 2, 1}},
+                          {4, {2, 1, 3}}, {5, {1, 3, 2}}, {9, {1, 2, 3}}};
+    for (const Case& c : cases) {
+        float p1 = 0, p2 = 0, p3 = 0;
+        reorderAngles(c.code, 1, 2, 3, p1, p2, p3);
+        EXPECT_EQ((std::array<float, 3>{p1, p2, p3}), c.angles) << "code " << c.code;
+    }
+}
+
+TEST(AdjustJointTest, ThreeSlidersOffCentreTurnAboutXThenYThenZ) {
+    using test::axisAngle;
+    // About x by p1, then about y by p2, then about z by p3: z * y * x as quaternions.
+    auto expected = [](float p1, float p2, float p3) {
+        return multiply(axisAngle(0, 0, 1, p3),
+                        multiply(axisAngle(0, 1, 0, p2), axisAngle(1, 0, 0, p1)));
+    };
+    const std::array<std::array<float, 3>, 4> angles{{
+        {30.0f, 50.0f, 70.0f},
+        {-40.0f, 25.0f, -110.0f},
+        {170.0f, -160.0f, 90.0f},
+        {200.0f, -190.0f, 10.0f},  // past a half turn: the same rotations as -160, 170, 10
+    }};
+    for (const auto& a : angles) {
+        SCOPED_TRACE(::testing::Message() << a[0] << " " << a[1] << " " << a[2]);
+        EXPECT_SAME_ROTATION(jointDelta(5, a[0], a[1], a[2]), expected(a[0], a[1], a[2]), 2e-5f);
+    }
+
+    // Through the sliders: entry 3 uses code 2, so sliders 1, 2, 3 give the second, third and
+    // first angle. "Course" makes 10 units 36 degrees.
+    Character c;
+    c.selectedJoint = 3;
+    AdjustJoint(c, 0, 60, 0, 0, false);  // a1 = 36
+    AdjustJoint(c, 1, 35, 0, 0, false);  // a2 = -54
+    AdjustJoint(c, 2, 75, 0, 0, false);  // a3 = 90
+    EXPECT_EQ(c.animation.editChannel(), 1);
+    EXPECT_SAME_ROTATION(c.animation.editDelta(), expected(90.0f, 36.0f, -54.0f), 2e-5f);
+    // The old order keeps the sliders' own order.
+    AdjustJoint(c, 2, 75, 0, 0, true);
+    EXPECT_SAME_ROTATION(c.animation.editDelta(), expected(36.0f, -54.0f, 90.0f), 2e-5f);
+
+    // The pelvis (code 3) moves by (p1 / 90, p2 / 180, p3 / 90) with p1 = a3 and p3 = a1.
+    Character pelvis;
+    pelvis.selectedJoint = 1;
+    AdjustJoint(pelvis, 0, 60, 0, 0, false);
+    AdjustJoint(pelvis, 1, 35, 0, 0, false);
+    AdjustJoint(pelvis, 2, 75, 0, 0, false);
+    EXPECT_EQ(pelvis.animation.editChannel(), kPelvisChannel);
+    EXPECT_NEAR(pelvis.animation.editDelta().x, 90.0f / 90.0f, 1e-5);
+    EXPECT_NEAR(pelvis.animation.editDelta().y, -54.0f / 180.0f, 1e-5);
+    EXPECT_NEAR(pelvis.animation.editDelta().z, 36.0f / 90.0f, 1e-5);
 }
 
 TEST(AdjustJointTest, PerFrameEditsUsePreEditPost) {

@@ -451,6 +451,73 @@ TEST(SequencerTree, InsertLoadedRefusesAnIdAlreadyInTheTree) {
     EXPECT_EQ(seq.InsertLoaded(loop, {}, {}), std::nullopt);
 }
 
+LoadedRecord loadedRecord(int kind, int parent, int next, int id) {
+    LoadedRecord r;
+    r.kind = kind;
+    r.parentId = parent;
+    r.nextSiblingId = next;
+    r.id = id;
+    r.high = kind == static_cast<int>(CommandKind::Loop) ? 1 : 0;
+    return r;
+}
+
+TEST(SequencerTree, ChildrenARecordLeavesOutDropOutOfTheTreeAndItsIds) {
+    constexpr int kLoop = static_cast<int>(CommandKind::Loop);
+    constexpr int kWait = static_cast<int>(CommandKind::Wait);
+    struct Case {
+        const char* what;
+        std::vector<LoadedRecord> records;
+        std::vector<int> children;  // of the Root afterwards
+        std::vector<int> gone;
+    };
+    const Case cases[] = {
+        {"no next sibling", {loadedRecord(kWait, 1, 0, 2), loadedRecord(kWait, 1, 0, 3)}, {3}, {2}},
+        {"a later sibling",
+         {loadedRecord(kWait, 1, 0, 4), loadedRecord(kLoop, 1, 4, 3), loadedRecord(kWait, 3, 0, 6),
+          loadedRecord(kWait, 1, 3, 2), loadedRecord(kWait, 1, 4, 5)},
+         {5, 4},
+         {2, 3, 6}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sequencer seq;
+        for (const LoadedRecord& r : c.records)
+            ASSERT_EQ(seq.InsertLoaded(r, {}, {}), std::nullopt);
+        EXPECT_EQ(childIds(seq, 1), c.children);
+        for (const int id : c.gone) {
+            SCOPED_TRACE(id);
+            // Every operation by id refuses a node that is not in the tree.
+            EXPECT_EQ(seq.FindNode(id), nullptr);
+            EXPECT_EQ(seq.ChildAt(id, 0), nullptr);
+            EXPECT_EQ(seq.AddChild(id), nullptr);
+            EXPECT_EQ(seq.AddSibling(id), nullptr);
+            EXPECT_EQ(seq.ChangeKind(id, kWait), nullptr);
+            EXPECT_EQ(seq.SetAction(id, -1, std::nullopt, -2, std::nullopt), nullptr);
+            EXPECT_EQ(seq.RemoveNode(id), nullptr);
+        }
+        EXPECT_EQ(childIds(seq, 1), c.children);
+        // A cut-off id no longer stands in the way of a later record.
+        ASSERT_EQ(
+            seq.InsertLoaded(loadedRecord(kWait, 1, c.children.front(), c.gone.front()), {}, {}),
+            std::nullopt);
+        EXPECT_EQ(childIds(seq, 1).front(), c.gone.front());
+        EXPECT_EQ(seq.ValidateSelected(), std::nullopt);
+    }
+}
+
+TEST(SequencerTree, ARunStandingOnACutOffNodeIsHalted) {
+    Sequencer seq;
+    ASSERT_EQ(seq.InsertLoaded(loadedRecord(static_cast<int>(CommandKind::Wait), 1, 0, 2), {}, {}),
+              std::nullopt);
+    seq.SetRunning(true);
+    seq.Advance(nullptr, nullptr, 1);
+    ASSERT_EQ(seq.current(), seq.FindNode(2));
+    ASSERT_EQ(seq.InsertLoaded(loadedRecord(static_cast<int>(CommandKind::Wait), 1, 0, 3), {}, {}),
+              std::nullopt);
+    EXPECT_FALSE(seq.running());
+    EXPECT_EQ(seq.current(), seq.root());
+}
+
 TEST(SequencerTree, IdsFollowEveryEditOfEachTree) {
     Sequencer seq;
     // The same ids in two trees stand for different nodes.
