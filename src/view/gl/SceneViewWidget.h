@@ -23,10 +23,11 @@ class GlRenderDevice;
 //
 // Use in a main window:
 //   auto* view = new SceneViewWidget(scene, clock, prompts, splitter);
-//   // after a command changed the scene:  view->requestFrame();
-//   // Speed menu "Step":                   view->sceneView().Step(); view->requestFrame();
+//   // after every handled command:         view->poll();   (draws if the scene changed)
+//   // to draw although nothing changed:    view->requestFrame();
+//   // Speed menu "Step":                   view->sceneView().Step(); view->poll();
 //   // "Show Stats":                        view->sceneView().setShowStats(on);
-//   // screen capture: the command hands the path to the scene (code 15), then requestFrame();
+//   // screen capture: the command hands the path to the scene (code 15), then poll();
 //   //   the files are written after the next presented frames.
 // The scene must outlive the widget. Messages reach the user through prompts, after the frame
 // that raised them. framePresented() is emitted after every frame the view drew.
@@ -45,6 +46,9 @@ class SceneViewWidget final : public QOpenGLWidget, private DeviceHost {
     // Something changed outside the view: run an idle pass now, and keep ticking while the view
     // has something to draw.
     void requestFrame();
+    // Runs the idle pass when the view has something to draw (a change flag of the scene, playback,
+    // the turntable, ...); otherwise nothing. Cheap enough to call after every command.
+    void poll() { schedule(); }
 
   signals:
     void framePresented();
