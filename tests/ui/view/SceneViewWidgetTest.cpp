@@ -176,6 +176,48 @@ class SceneViewWidgetTest : public QObject {
         QCOMPARE(front, side);
     }
 
+    void textureRowZeroIsAtVZero() {
+        DemoScene demo;
+        demo.widget.makeCurrent();
+        GlRenderDevice& d = *demo.widget.glDevice();
+        // Top half red, bottom half blue.
+        Bitmap bitmap{1, 8, {}};
+        for (int row = 0; row < 8; ++row)
+            bitmap.rgb.insert(bitmap.rgb.end(), {std::uint8_t(row < 4 ? 255 : 0), 0,
+                                                 std::uint8_t(row < 4 ? 0 : 255)});
+        for (const int bits : {16, 24, 32}) {
+            auto texture = d.createTextureSurface({1, 8, TextureFormat{bits}, false});
+            QVERIFY(texture && texture->copyBitmap(bitmap));
+            // A square facing the camera, v = 0 along its top edge, lit by the ambient light only.
+            const std::vector<RenderVertex> square = {{-1, 1, 0, 0, 0, -1, 0, 0},
+                                                      {1, 1, 0, 0, 0, -1, 1, 0},
+                                                      {-1, -1, 0, 0, 0, -1, 0, 1},
+                                                      {1, -1, 0, 0, 0, -1, 1, 1}};
+            const std::vector<Face> faces = {Face{{0, 1, 2}}, Face{{2, 1, 3}}};
+            d.setAmbient(0xFFFFFFFF);
+            for (int l = 0; l < 3; ++l)
+                d.enableLight(l, false);
+            Matrix4x4 view;
+            translate(view, 0, 0, 12);
+            d.setView(view);
+            d.clear(0x00000000);
+            d.beginScene();
+            d.setMaterial(Material{});
+            d.setTexture(texture.get());
+            d.drawIndexedTriangles(square, faces);
+            d.endScene();
+            d.present();
+            TargetPixels p;
+            d.readPixels(p);
+            // The square is about 100 pixels high; a quarter of it above and below the centre.
+            const Pixel upper = at(p, p.width / 2, p.height / 2 - 25);
+            const Pixel lower = at(p, p.width / 2, p.height / 2 + 25);
+            QVERIFY2(upper.r > 200 && upper.b < 50, (std::to_string(bits) + " upper " + std::to_string(upper.r) + "," + std::to_string(upper.g) + "," + std::to_string(upper.b) + " lower " + std::to_string(lower.r) + "," + std::to_string(lower.g) + "," + std::to_string(lower.b)).c_str());
+            QVERIFY2(lower.b > 200 && lower.r < 50, std::to_string(bits).c_str());
+        }
+        demo.widget.doneCurrent();
+    }
+
     void aResizeKeepsTheDeviceAndItsTextures() {
         DemoScene demo;
         GlRenderDevice* device = demo.widget.glDevice();

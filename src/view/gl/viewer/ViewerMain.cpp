@@ -58,8 +58,10 @@ int main(int argc, char** argv) {
     const QCommandLineOption turntable("turntable", "0 stopped, 1 slow, 2 fast.", "N", "0");
     const QCommandLineOption stats("stats", "Show the statistics line.");
     const QCommandLineOption lights("lights", "Switch the three directional lights on.");
+    const QCommandLineOption camera("camera", "Camera direction and elevation in degrees, then zoom and offset.",
+                                    "DIR,ELEV[,ZOOM,OFFSET]");
     const QCommandLineOption size("size", "Size of the view in pixels.", "WxH", "1024x768");
-    parser.addOptions({data, arrangement, turntable, stats, lights, size});
+    parser.addOptions({data, arrangement, turntable, stats, lights, camera, size});
     parser.process(app);
 
     std::filesystem::path folder =
@@ -73,6 +75,12 @@ int main(int argc, char** argv) {
     const kinemor::Message loaded = scene.LoadSkeletons(folder);
     scene.ApplyCharacterChange(0, parser.value(arrangement).toInt());
     scene.lights.rotation = parser.value(turntable).toInt();
+    if (parser.isSet(camera)) {
+        const QStringList values = parser.value(camera).split(',');
+        constexpr int kCameraDirection = 18 + 5 * 2;
+        for (int i = 0; i < values.size() && i < 4; ++i)
+            scene.SetWorldValue(kCameraDirection + i, values[i].toInt());
+    }
     if (parser.isSet(lights)) {
         for (int n = 18 + 5 * 3 + 4; n < 18 + 5 * 6; n += 5)
             scene.SetWorldValue(n, 1);
