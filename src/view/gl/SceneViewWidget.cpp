@@ -16,6 +16,8 @@ namespace {
 constexpr Message kEnumerationFailed =
     "Enumeration failed. Your system may be in an\nunstable state and need to be rebooted";
 constexpr Message kNoCompatibleDevice = "Could not find any compatible Direct3D\ndevices.";
+constexpr Message kInvalidArguments = "Invalid Initilize arguments";
+constexpr Message kPalettesNotSupported = "Palettes not supported";
 
 }  // namespace
 
@@ -59,6 +61,13 @@ Message SceneViewWidget::chooseDevice() {
 }
 
 Message SceneViewWidget::createDevice(bool) {
+    if (!context())
+        return kInvalidArguments;
+    const QSurfaceFormat format = context()->format();
+    const int colourBits = format.redBufferSize() + format.greenBufferSize() +
+                           format.blueBufferSize();
+    if (colourBits > 0 && colourBits <= 8)
+        return kPalettesNotSupported;
     device_ = std::make_unique<GlRenderDevice>(
         context(), [this] { makeCurrent(); }, [] {});
     if (const Message message = device_->initialise(pixelWidth(), pixelHeight())) {
