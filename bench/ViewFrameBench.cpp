@@ -35,6 +35,21 @@ class SilentPrompts final : public Prompts {
     std::optional<std::filesystem::path> openFile(const FileRequest&) override { return {}; }
     std::optional<std::filesystem::path> saveFile(const FileRequest&) override { return {}; }
     std::optional<std::uint32_t> chooseColour(std::uint32_t) override { return {}; }
+    void about() override {}
+    std::optional<SelectPoseResult> selectPose(const SelectPoseRequest&) override { return {}; }
+    std::optional<SubsetDefinition> selectSubset(const SelectSubsetRequest&) override {
+        return {};
+    }
+    std::optional<std::string> inputName() override { return {}; }
+    std::optional<AddKeyFrameResult> addKeyFrame(const AddKeyFrameRequest&) override {
+        return {};
+    }
+    std::optional<NewKeyFrameResult> newKeyFrame(const NewKeyFrameRequest&) override {
+        return {};
+    }
+    std::optional<ChangePropResult> changeProp(const ChangePropRequest&) override { return {}; }
+    std::optional<int> inputValue(const IntValueRequest&) override { return {}; }
+    std::optional<int> selectSkill(const SelectSkillRequest&) override { return {}; }
 };
 
 class OffscreenHost final : public DeviceHost {
@@ -72,9 +87,10 @@ void BM_ViewFrameTwoFigures(benchmark::State& state) {
         state.SkipWithError("demo data missing");
         return;
     }
-    scene.ApplyCharacterChange(0, kTwoOffset);
-    for (int light = kLight1Setting; light <= kLight3Setting; ++light)
-        scene.lights.settings[static_cast<std::size_t>(light)].flag = true;
+    scene.ApplyCharacterChange(CharacterCode::Arrangement, kTwoOffset);
+    for (const WorldValue flag :
+         {WorldValue::Light1Flag, WorldValue::Light2Flag, WorldValue::Light3Flag})
+        scene.SetWorldValue(flag, 1);
     StepClock clock;
     SilentPrompts prompts;
     OffscreenHost host;

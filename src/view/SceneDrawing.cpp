@@ -4,12 +4,12 @@
 
 namespace kinemor {
 
-// The scene still moves time and draws in one call; the view keeps the two steps apart so that
-// only this file changes when the scene offers them separately.
-void advanceScene(Scene&) {}
+void advanceScene(Scene& scene) {
+    scene.AdvanceTime();
+}
 
 void drawScene(Scene& scene, RenderDevice& device) {
-    scene.UpdateAndDraw(&device);
+    scene.Draw(&device);
 }
 
 }  // namespace kinemor

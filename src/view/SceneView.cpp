@@ -19,10 +19,11 @@ constexpr std::string_view kSampleWillExit = "\n\nThis sample will now exit.";
 constexpr int kMinimumTargetSide = 32;
 
 // Changes the view takes itself; a raised one means the next tick has something to show.
-constexpr int kViewChanges[] = {1,       2,          3,
-                                4,       5,          kBackdropChanged,
-                                kLoadError, kRefresh, kCaptureFull,
-                                kCaptureHalf, kMessageChanged};
+constexpr SceneChange kViewChanges[] = {
+    SceneChange::AmbientSetting, SceneChange::CameraSetting,  SceneChange::Light1Setting,
+    SceneChange::Light2Setting,  SceneChange::Light3Setting,  SceneChange::BackdropChanged,
+    SceneChange::LoadError,      SceneChange::Refresh,        SceneChange::CaptureFull,
+    SceneChange::CaptureHalf,    SceneChange::MessageChanged};
 
 }  // namespace
 
@@ -169,13 +170,13 @@ void SceneView::setShowStats(bool show) {
 bool SceneView::wantsFrame() const {
     if (!initialized_ || !active_ || !ready_)
         return false;
-    if (redrawRequested_ || loadCountdown_ > 0 || captureFrames_ > 0)
+    if (redrawRequested_ || reapplySettings_ || loadCountdown_ > 0 || captureFrames_ > 0)
         return true;
-    for (const int change : kViewChanges) {
+    for (const SceneChange change : kViewChanges) {
         if (scene_.changeRaised(change))
             return true;
     }
-    if (scene_.lights.rotation == 1 || scene_.lights.rotation == 2 || scene_.sequencer.running())
+    if (scene_.lights().rotation == 1 || scene_.lights().rotation == 2 || scene_.sequencer.running())
         return true;
     for (const Character& c : scene_.characters) {
         if (!c.hidden && c.animation.mode() != AnimationMode::Static)
@@ -200,7 +201,7 @@ bool SceneView::Tick() {
         if (t - lastTick_ >= kTickMilliseconds) {
             lastTick_ = t;
             // A control change shows at the next tick even at the slow speeds.
-            if (scene_.TakeChangeFlag(kRefresh))
+            if (scene_.TakeChangeFlag(SceneChange::Refresh))
                 skipCounter_ = 0;
             const int old = skipCounter_;
             skipCounter_ = old - 1;

@@ -138,6 +138,9 @@ class SceneView {
     std::uint32_t lastClock_ = 0;
     std::int64_t clockTime_ = 0;
     bool redrawRequested_ = false;
+    // A new device has default lights: the next frame applies the ambient, camera and lights of
+    // the scene whether or not their changes are raised.
+    bool reapplySettings_ = false;
 
     // Scene side.
     int spinAngle_ = 0;

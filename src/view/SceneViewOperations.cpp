@@ -10,11 +10,6 @@ namespace kinemor {
 namespace {
 
 constexpr std::string_view kFailedToLoadBackdrop = "Failed to load backdrop";
-constexpr int kAmbientChange = 1;
-constexpr int kCameraChange = 2;
-constexpr int kFirstLightChange = 3;
-constexpr int kReleaseTexturesCode = 14;
-constexpr int kBackdropResultCode = 13;
 
 ColourValue colourOf(std::uint32_t bbggrr) {
     constexpr float kByte = 0.003921569f;  // 1 / 255
@@ -49,14 +44,13 @@ Message SceneView::CreateDeviceObjects() {
     scene_.device = &d;
     // A new device starts with default lights; the user's settings are applied again at the next
     // frame so a recreated device keeps the lighting the page shows.
-    for (int change = kAmbientChange; change < kFirstLightChange + 3; ++change)
-        scene_.changes[static_cast<std::size_t>(change)] = true;
+    reapplySettings_ = true;
     return std::nullopt;
 }
 
 void SceneView::DestroyDeviceObjects() {
     backdrop_.reset();
-    scene_.ApplyCharacterChange(kReleaseTexturesCode);
+    scene_.ApplyCharacterChange(CharacterCode::ReleaseTextures);
     // Texture choices made without a device say so instead of using a released one.
     scene_.device = nullptr;
     loadCountdown_ = kLoadFrames;
@@ -65,25 +59,29 @@ void SceneView::DestroyDeviceObjects() {
 
 Message SceneView::MoveScene(double) {
     RenderDevice& d = *device();
-    const auto& settings = scene_.lights.settings;
-    if (scene_.TakeChangeFlag(kCameraChange)) {
+    const auto& settings = scene_.lights().settings;
+    const bool all = reapplySettings_;
+    reapplySettings_ = false;
+    // Each change is taken (cleared) whether or not everything is applied anyway.
+    auto changed = [&](SceneChange change) { return scene_.TakeChangeFlag(change) || all; };
+    if (changed(SceneChange::CameraSetting)) {
         const ViewSetting& c = settings[kCameraSetting];
         camera_ = turned(c.direction, c.elevation);
         translate(camera_, 0.0f, static_cast<float>(100 - c.offset) * 0.12f - 10.0f,
                   static_cast<float>(c.zoom) * 0.99f + 1.0f);
     }
-    if (scene_.TakeChangeFlag(kAmbientChange)) {
+    if (changed(SceneChange::AmbientSetting)) {
         const std::uint32_t c = settings[kAmbientSetting].colour;
         // Model colours keep red in the low byte; the device wants 0xAARRGGBB.
         d.setAmbient(0x80000000u | (c & 0xFFu) << 16 | (c & 0xFF00u) | ((c >> 16) & 0xFFu));
     }
     for (int light = 0; light < 3; ++light) {
-        if (scene_.TakeChangeFlag(kFirstLightChange + light))
+        if (changed(settingChanged(kLight1Setting + light)))
             applyLight(light);
     }
     // The turntable keeps a whole-degree angle, so the figures never drift in size however long
     // it turns.
-    switch (scene_.lights.rotation) {
+    switch (scene_.lights().rotation) {
         case 0:
             spinAngle_ = 0;
             break;
@@ -104,7 +102,7 @@ Message SceneView::MoveScene(double) {
 
 void SceneView::applyLight(int index) {
     RenderDevice& d = *device();
-    const ViewSetting& s = scene_.lights.settings[static_cast<std::size_t>(kLight1Setting + index)];
+    const ViewSetting& s = scene_.lights().settings[static_cast<std::size_t>(kLight1Setting + index)];
     if (!s.flag) {
         if (d.lightEnabled(index))
             d.enableLight(index, false);
@@ -138,7 +136,7 @@ Message SceneView::DrawScene() {
     // every speed.
     skipCounter_ = loadCountdown_ > 0 ? 0 : scene_.framesToSkip;
     const bool figuresShown = !loading_ && !initFailed_;
-    if (backdrop_ && figuresShown && scene_.lights.settings[kBackgroundSetting].flag)
+    if (backdrop_ && figuresShown && scene_.lights().settings[kBackgroundSetting].flag)
         d->drawBackdrop(*backdrop_);
     if (!d->beginScene())
         return std::nullopt;
@@ -168,17 +166,17 @@ void SceneView::AfterPresent() {
         loadCountdown_ = 0;
         loading_ = false;
     }
-    if (scene_.TakeChangeFlag(kBackdropChanged))
+    if (scene_.TakeChangeFlag(SceneChange::BackdropChanged))
         loadBackdropFromScene();
-    if (scene_.TakeChangeFlag(kRefresh))
+    if (scene_.TakeChangeFlag(SceneChange::Refresh))
         skipCounter_ = 0;
-    const bool full = scene_.TakeChangeFlag(kCaptureFull);
-    const bool half = scene_.TakeChangeFlag(kCaptureHalf);
+    const bool full = scene_.TakeChangeFlag(SceneChange::CaptureFull);
+    const bool half = scene_.TakeChangeFlag(SceneChange::CaptureHalf);
     if (full || half)
         startCapture(half);
-    if (scene_.TakeChangeFlag(kMessageChanged))
+    if (scene_.TakeChangeFlag(SceneChange::MessageChanged))
         messageLine_ = scene_.exchangeText.substr(0, kMessageLineLength);
-    if (scene_.TakeChangeFlag(kLoadError))
+    if (scene_.TakeChangeFlag(SceneChange::LoadError))
         messageLine_ = std::string(scene_.lastError.value_or("")).substr(0, kMessageLineLength);
     if (messageLine_ != oldMessage || backdrop_.get() != oldBackdrop)
         redrawRequested_ = true;
@@ -194,7 +192,7 @@ void SceneView::loadBackdropFromScene() {
         if (!backdrop_)
             show(std::string(kFailedToLoadBackdrop), path, PromptIcon::Warning);
     }
-    scene_.ApplyCharacterChange(kBackdropResultCode, backdrop_ ? 1 : 0);
+    scene_.ApplyCharacterChange(CharacterCode::BackdropResult, backdrop_ ? 1 : 0);
 }
 
 // --- capture --------------------------------------------------------------------------------

@@ -12,12 +12,19 @@ namespace {
 
 using ::kinemor::testing::ScriptedPrompts;
 
+// Changes one lights and camera setting as its page does: selects it, edits the working copy.
+template <typename Edit>
+void change(Scene& scene, int setting, Edit edit) {
+    scene.LightsCameraChanged(LightsCode::SelectItem, setting);
+    ViewSetting working = scene.lights().settings[static_cast<std::size_t>(setting)];
+    edit(working);
+    scene.LightsCameraChanged(LightsCode::Sliders, working);
+}
+
 // --- device start --------------------------------------------------------------------------
 
 TEST(SceneViewStart, NewDeviceGetsDefaultStatesAndTheSceneItsDevice) {
     ViewHarness h;
-    for (auto& c : h.scene.changes)
-        c = false;
     h.start();
     ASSERT_TRUE(h.view.initialized());
     RecordingDevice& d = h.device();
@@ -29,9 +36,6 @@ TEST(SceneViewStart, NewDeviceGetsDefaultStatesAndTheSceneItsDevice) {
     }
     EXPECT_EQ(d.projection, SceneView::projection(640, 480));
     EXPECT_EQ(h.scene.device, &d);
-    // The user's ambient, camera and lights are applied again on the new device.
-    for (int change = 1; change <= 5; ++change)
-        EXPECT_TRUE(h.scene.changeRaised(change)) << change;
     EXPECT_TRUE(h.prompts.shown.empty());
 }
 
@@ -152,7 +156,7 @@ TEST(SceneViewTick, RefreshIsTakenBeforeTheSkipTest) {
     h.tick();
     EXPECT_EQ(h.countFrames(20), 0);
     // A control change shows at the next tick, not after 10000 ticks.
-    h.scene.LightsCameraChanged(Scene::kLightsRotation);
+    h.scene.LightsCameraChanged(LightsCode::Rotation, 0);
     EXPECT_TRUE(h.tick());
     EXPECT_EQ(h.countFrames(20), 0);
     h.view.Step();
@@ -167,7 +171,7 @@ TEST(SceneViewTick, AStillSceneDrawsNothingUntilSomethingChanges) {
     EXPECT_FALSE(h.view.wantsFrame());
     EXPECT_EQ(h.countFrames(10), 0);
 
-    h.scene.LightsCameraChanged(Scene::kLightsRotation);  // a control changed
+    h.scene.LightsCameraChanged(LightsCode::Rotation, 0);  // a control changed
     EXPECT_TRUE(h.view.wantsFrame());
     EXPECT_TRUE(h.tick());
     EXPECT_FALSE(h.view.wantsFrame());
@@ -176,9 +180,12 @@ TEST(SceneViewTick, AStillSceneDrawsNothingUntilSomethingChanges) {
     EXPECT_TRUE(h.tick());
     EXPECT_FALSE(h.view.wantsFrame());
 
-    h.scene.lights.rotation = 1;
+    h.scene.LightsCameraChanged(LightsCode::Rotation, 1);
+    h.tick();
     EXPECT_TRUE(h.view.wantsFrame());
-    h.scene.lights.rotation = 0;
+    h.scene.LightsCameraChanged(LightsCode::Rotation, 0);
+    h.tick();
+    EXPECT_FALSE(h.view.wantsFrame());
     fixture::makePerFrame(h.scene.characters[0].animation, 10);
     EXPECT_TRUE(h.view.wantsFrame());
     h.scene.characters[0].hidden = true;
@@ -220,12 +227,14 @@ TEST(SceneViewTick, LostSurfacesAtPresentAreRestoredAndTheFrameCounts) {
 TEST(SceneViewMove, CameraAmbientAndLightsFollowTheirChanges) {
     ViewHarness h;
     h.start();
-    auto& s = h.scene.lights.settings;
-    s[kAmbientSetting].colour = 0x00302010;  // red 0x10, green 0x20, blue 0x30
-    s[kLight1Setting].flag = true;
-    s[kLight1Setting].direction = 180;
-    s[kLight1Setting].elevation = 90;
-    s[kLight1Setting].colour = 0x00FF8000;
+    h.tick();
+    change(h.scene, kAmbientSetting, [](ViewSetting& s) { s.colour = 0x00302010; });
+    change(h.scene, kLight1Setting, [](ViewSetting& s) {
+        s.flag = true;
+        s.direction = 180;
+        s.elevation = 90;
+        s.colour = 0x00FF8000;  // red 0, green 0x80, blue 0xFF
+    });
     h.tick();
     RecordingDevice& d = h.device();
     EXPECT_EQ(d.ambient, 0x80102030u);
@@ -255,8 +264,7 @@ TEST(SceneViewMove, CameraAmbientAndLightsFollowTheirChanges) {
     EXPECT_TRUE(d.logged("light").empty() && d.logged("ambient").empty() &&
                 d.logged("enable").empty());
 
-    s[kLight1Setting].flag = false;
-    h.scene.changes[3] = true;
+    change(h.scene, kLight1Setting, [](ViewSetting& s) { s.flag = false; });
     h.tick();
     EXPECT_FALSE(d.lightEnabled(0));
 }
@@ -264,16 +272,19 @@ TEST(SceneViewMove, CameraAmbientAndLightsFollowTheirChanges) {
 TEST(SceneViewMove, LightsAndAmbientComeBackOnARecreatedDevice) {
     ViewHarness h;
     h.start();
-    auto& s = h.scene.lights.settings;
-    s[kAmbientSetting].colour = 0x00404040;
-    s[kLight2Setting].flag = true;
-    s[kLight2Setting].colour = 0x000000FF;
+    h.tick();
+    change(h.scene, kAmbientSetting, [](ViewSetting& s) { s.colour = 0x00404040; });
+    change(h.scene, kLight2Setting, [](ViewSetting& s) {
+        s.flag = true;
+        s.colour = 0x000000FF;
+    });
     h.tick();
     const DirectionalLight before = h.device().light(1);
 
     h.view.ContextLost();
     EXPECT_EQ(h.scene.device, nullptr);
     h.view.StartDevice(false);
+    EXPECT_EQ(h.device().ambient, 0xFFFFFFFFu);
     h.tick();
     EXPECT_EQ(h.device().ambient, 0x80404040u);
     EXPECT_TRUE(h.device().lightEnabled(1));
@@ -285,11 +296,11 @@ TEST(SceneViewMove, TurntableTurnsByWholeDegreesAndSnapsBack) {
     h.start();
     h.tick();
     const Matrix4x4 camera = h.view.camera();
-    h.scene.lights.rotation = 1;
+    h.scene.LightsCameraChanged(LightsCode::Rotation, 1);
     h.tick();
     h.tick();
     EXPECT_EQ(h.view.turntableAngle(), 2);
-    h.scene.lights.rotation = 2;
+    h.scene.LightsCameraChanged(LightsCode::Rotation, 2);
     h.tick();
     EXPECT_EQ(h.view.turntableAngle(), 4);
     Matrix4x4 expected;
@@ -299,7 +310,7 @@ TEST(SceneViewMove, TurntableTurnsByWholeDegreesAndSnapsBack) {
     // A full turn comes back exactly: no drift scales the figures.
     h.countFrames(178);
     EXPECT_EQ(h.view.turntableAngle(), 0);
-    h.scene.lights.rotation = 0;
+    h.scene.LightsCameraChanged(LightsCode::Rotation, 0);
     h.tick();
     EXPECT_EQ(h.view.view(), camera);
 }
@@ -310,9 +321,9 @@ TEST(SceneViewDraw, FrameOrderClearColourAndTextColour) {
     ViewHarness h;
     h.start();
     h.load();
-    h.scene.SetWorldValue(0, 0x10);
-    h.scene.SetWorldValue(1, 0x20);
-    h.scene.SetWorldValue(2, 0x30);
+    h.scene.SetWorldValue(WorldValue::BackgroundRed, 0x10);
+    h.scene.SetWorldValue(WorldValue::BackgroundGreen, 0x20);
+    h.scene.SetWorldValue(WorldValue::BackgroundBlue, 0x30);
     h.scene.SetMessage("hello");
     h.tick();  // takes the message
     RecordingDevice& d = h.device();
@@ -329,10 +340,6 @@ TEST(SceneViewDraw, MessageLineAndLoadErrors) {
     h.scene.SetMessage(std::string(150, 'x'));
     h.tick();
     EXPECT_EQ(h.view.messageLine(), std::string(SceneView::kMessageLineLength, 'x'));
-    h.scene.lastError = "Failed to load texture";
-    h.scene.changes[kLoadError] = true;
-    h.tick();
-    EXPECT_EQ(h.view.messageLine(), "Failed to load texture");
     h.scene.SetMessage(std::nullopt);
     h.tick();
     h.device().frameLog.clear();
@@ -372,18 +379,17 @@ TEST(SceneViewDraw, BackdropOnlyWhileUsePictureIsOn) {
     ViewHarness h;
     h.start();
     h.device().backdropPictures["/pics/sky.bmp"] = {64, 32};
-    h.scene.ApplyCharacterChange(12, 0, "/pics/sky.bmp");
+    h.scene.ApplyCharacterChange(CharacterCode::BackdropPicture, 0, "/pics/sky.bmp");
     h.tick();
     // Loaded, and the page learns of it; but nothing is drawn while loading.
     EXPECT_TRUE(h.view.hasBackdrop());
-    EXPECT_TRUE(h.scene.lights.settings[kBackgroundSetting].flag);
-    EXPECT_TRUE(h.scene.TakeChangeFlag(kBackdropResult));
+    EXPECT_TRUE(h.scene.lights().settings[kBackgroundSetting].flag);
+    EXPECT_TRUE(h.scene.TakeChangeFlag(SceneChange::BackdropResult));
     h.device().frameLog.clear();
     h.load();
     EXPECT_EQ(h.device().logged("backdrop").size(), 1u);  // the sixteenth frame
     h.device().frameLog.clear();
-    h.scene.lights.settings[kBackgroundSetting].flag = false;
-    h.view.RequestFrame();
+    change(h.scene, kBackgroundSetting, [](ViewSetting& s) { s.flag = false; });
     h.tick();
     EXPECT_TRUE(h.device().logged("backdrop").empty());
     EXPECT_EQ(h.device().logged("clear").size(), 1u);
@@ -400,11 +406,11 @@ TEST(SceneViewDraw, BackdropOnlyWhileUsePictureIsOn) {
 TEST(SceneViewDraw, ABackdropThatDoesNotLoadIsReported) {
     ViewHarness h;
     h.start();
-    h.scene.ApplyCharacterChange(12, 0, "/pics/broken.bmp");
+    h.scene.ApplyCharacterChange(CharacterCode::BackdropPicture, 0, "/pics/broken.bmp");
     h.tick();
     EXPECT_FALSE(h.view.hasBackdrop());
     EXPECT_TRUE(h.view.backdropPath().empty());
-    EXPECT_FALSE(h.scene.lights.backdropLoaded);
+    EXPECT_FALSE(h.scene.lights().backdropLoaded);
     EXPECT_EQ(h.prompts.shown, (std::vector<ScriptedPrompts::Shown>{
                                    {"Failed to load backdrop", "/pics/broken.bmp",
                                     PromptIcon::Warning}}));

@@ -41,9 +41,10 @@ Pixel at(const TargetPixels& p, int x, int y) {
 struct DemoScene {
     DemoScene() {
         scene.LoadSkeletons(KINEMOR_BIN_DIR);
-        scene.ApplyCharacterChange(0, kSim1Only);
-        for (int light = kLight1Setting; light <= kLight3Setting; ++light)
-            scene.lights.settings[static_cast<std::size_t>(light)].flag = true;
+        scene.ApplyCharacterChange(CharacterCode::Arrangement, kSim1Only);
+        for (const WorldValue flag :
+             {WorldValue::Light1Flag, WorldValue::Light2Flag, WorldValue::Light3Flag})
+            scene.SetWorldValue(flag, 1);
         widget.resize(320, 240);
         widget.show();
         QVERIFY(QTest::qWaitForWindowExposed(&widget));
@@ -127,8 +128,8 @@ class SceneViewWidgetTest : public QObject {
     void turningAJointChangesThePicture() {
         DemoScene demo;
         const TargetPixels before = demo.read();
-        demo.scene.ApplyCharacterChange(7, 12);  // an arm joint
-        demo.scene.ApplyCharacterChange(9, 95);
+        demo.scene.ApplyCharacterChange(CharacterCode::Joint, 12);  // an arm joint
+        demo.scene.ApplyCharacterChange(CharacterCode::JointSlider1, 95);
         demo.redraw();
         const TargetPixels after = demo.read();
         QVERIFY(before.bytes != after.bytes);
@@ -252,7 +253,8 @@ class SceneViewWidgetTest : public QObject {
         QVERIFY(d.loadBitmap(folder / "good.bmp"));
         demo.widget.doneCurrent();
 
-        demo.scene.ApplyCharacterChange(12, 0, (folder / "huge.bmp").string());
+        demo.scene.ApplyCharacterChange(CharacterCode::BackdropPicture, 0,
+                                        (folder / "huge.bmp").string());
         demo.redraw();
         QCOMPARE(demo.prompts.shown.size(), std::size_t{1});
         QCOMPARE(demo.prompts.shown[0].text, std::string("Failed to load backdrop"));
@@ -265,7 +267,7 @@ class SceneViewWidgetTest : public QObject {
         QVERIFY(QTest::qWaitFor([&] { return demo.read().width == 322; }, 5000));
         demo.settle();
         ScratchFolder folder("shots");
-        demo.scene.ApplyCharacterChange(15, 0, (folder / "pose.bmp").string());
+        demo.scene.ApplyCharacterChange(CharacterCode::Capture, 0, (folder / "pose.bmp").string());
         demo.redraw();
         const std::string file = ScratchFolder::read(folder / "pose.bmp");
         QCOMPARE(file.size(), std::size_t{54 + 320 * 240 * 3});

@@ -38,6 +38,21 @@ class ViewerPrompts final : public kinemor::Prompts {
         return std::nullopt;
     }
     std::optional<std::uint32_t> chooseColour(std::uint32_t) override { return std::nullopt; }
+    void about() override {}
+    std::optional<kinemor::SelectPoseResult> selectPose(const kinemor::SelectPoseRequest&) override { return {}; }
+    std::optional<kinemor::SubsetDefinition> selectSubset(const kinemor::SelectSubsetRequest&) override {
+        return {};
+    }
+    std::optional<std::string> inputName() override { return {}; }
+    std::optional<kinemor::AddKeyFrameResult> addKeyFrame(const kinemor::AddKeyFrameRequest&) override {
+        return {};
+    }
+    std::optional<kinemor::NewKeyFrameResult> newKeyFrame(const kinemor::NewKeyFrameRequest&) override {
+        return {};
+    }
+    std::optional<kinemor::ChangePropResult> changeProp(const kinemor::ChangePropRequest&) override { return {}; }
+    std::optional<int> inputValue(const kinemor::IntValueRequest&) override { return {}; }
+    std::optional<int> selectSkill(const kinemor::SelectSkillRequest&) override { return {}; }
 };
 
 }  // namespace
@@ -73,20 +88,25 @@ int main(int argc, char** argv) {
     ViewerPrompts prompts;
     kinemor::SteadyClock clock;
     const kinemor::Message loaded = scene.LoadSkeletons(folder);
-    scene.ApplyCharacterChange(0, parser.value(arrangement).toInt());
-    scene.lights.rotation = parser.value(turntable).toInt();
+    scene.ApplyCharacterChange(kinemor::CharacterCode::Arrangement,
+                               parser.value(arrangement).toInt());
+    scene.LightsCameraChanged(kinemor::LightsCode::Rotation, parser.value(turntable).toInt());
     if (parser.isSet(camera)) {
         const QStringList values = parser.value(camera).split(',');
-        constexpr int kCameraDirection = 18 + 5 * 2;
+        constexpr int kCameraDirection = static_cast<int>(kinemor::WorldValue::CameraDirection);
         for (int i = 0; i < values.size() && i < 4; ++i)
-            scene.SetWorldValue(kCameraDirection + i, values[i].toInt());
+            scene.SetWorldValue(static_cast<kinemor::WorldValue>(kCameraDirection + i),
+                                values[i].toInt());
     }
     if (parser.isSet(lights)) {
-        for (int n = 18 + 5 * 3 + 4; n < 18 + 5 * 6; n += 5)
-            scene.SetWorldValue(n, 1);
-        scene.SetWorldValue(3, 90);  // a dimmer ambient light shows the shading
-        scene.SetWorldValue(4, 90);
-        scene.SetWorldValue(5, 90);
+        using kinemor::WorldValue;
+        for (const WorldValue flag :
+             {WorldValue::Light1Flag, WorldValue::Light2Flag, WorldValue::Light3Flag})
+            scene.SetWorldValue(flag, 1);
+        // A dimmer ambient light shows the shading.
+        for (const WorldValue ambient :
+             {WorldValue::AmbientRed, WorldValue::AmbientGreen, WorldValue::AmbientBlue})
+            scene.SetWorldValue(ambient, 90);
     }
 
     kinemor::gl::SceneViewWidget view(scene, clock, prompts);
