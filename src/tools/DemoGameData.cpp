@@ -292,6 +292,13 @@ std::optional<std::string> writeDemoGameData(const std::filesystem::path& outDir
             if (!builder.build(mesh, skeletons[b], origins[b], item.skinName, item.textureName))
                 return failure(item.file.path);
             const bool skn = path.extension() == ".skn";
+            // The SKN writer stores 1 - v (it turns back the v of an OBJ round trip), while
+            // readers take the file's v as it is; give it the flipped v so the file holds the v
+            // the texture painter used, as the BMF files do.
+            if (skn) {
+                for (RenderVertex& v : mesh.renderVertices)
+                    v.tv = 1.0f - v.tv;
+            }
             if ((skn ? exportSkn(mesh, path) : writeBmf(mesh, path)).has_value())
                 return failure(item.file.path);
         } else {

@@ -1,6 +1,7 @@
 #include "support/RecordingDevice.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 namespace kinemor::test {
@@ -76,6 +77,119 @@ bool RecordingDevice::restoreSurfaces() {
     ++restoreCount;
     lost = false;
     return true;
+}
+
+namespace {
+
+std::string hex(std::uint32_t value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%08x", static_cast<unsigned>(value));
+    return text;
+}
+
+bool validLight(int index) {
+    return index >= 0 && index < 3;
+}
+
+}  // namespace
+
+void RecordingDevice::clear(std::uint32_t colour) {
+    frameLog.push_back("clear " + hex(colour));
+}
+
+bool RecordingDevice::beginScene() {
+    frameLog.push_back(refuseBegin ? "begin refused" : "begin");
+    return !refuseBegin;
+}
+
+void RecordingDevice::endScene() {
+    frameLog.push_back("end");
+}
+
+PresentResult RecordingDevice::present() {
+    frameLog.push_back("present");
+    return presentResult;
+}
+
+void RecordingDevice::setProjection(const Matrix4x4& m) {
+    frameLog.push_back("projection");
+    projection = m;
+}
+
+void RecordingDevice::setView(const Matrix4x4& m) {
+    frameLog.push_back("view");
+    view = m;
+}
+
+void RecordingDevice::setDefaultStates() {
+    frameLog.push_back("states");
+    ++defaultStatesSet;
+}
+
+void RecordingDevice::setAmbient(std::uint32_t argb) {
+    frameLog.push_back("ambient " + hex(argb));
+    ambient = argb;
+}
+
+void RecordingDevice::setLight(int index, const DirectionalLight& light) {
+    frameLog.push_back("light " + std::to_string(index));
+    if (validLight(index))
+        lights[static_cast<std::size_t>(index)] = light;
+}
+
+DirectionalLight RecordingDevice::light(int index) const {
+    return validLight(index) ? lights[static_cast<std::size_t>(index)] : DirectionalLight{};
+}
+
+void RecordingDevice::enableLight(int index, bool on) {
+    frameLog.push_back("enable " + std::to_string(index) + (on ? " on" : " off"));
+    if (validLight(index))
+        lightsOn[static_cast<std::size_t>(index)] = on;
+}
+
+bool RecordingDevice::lightEnabled(int index) const {
+    return validLight(index) && lightsOn[static_cast<std::size_t>(index)];
+}
+
+std::unique_ptr<BackdropSurface> RecordingDevice::loadBackdrop(
+    const std::filesystem::path& path) {
+    frameLog.push_back("load backdrop " + path.string());
+    const auto found = backdropPictures.find(path.string());
+    if (found == backdropPictures.end())
+        return nullptr;
+    return std::make_unique<RecordingBackdrop>(path.string(), found->second.first,
+                                               found->second.second);
+}
+
+void RecordingDevice::drawBackdrop(BackdropSurface& backdrop) {
+    const auto* recorded = dynamic_cast<RecordingBackdrop*>(&backdrop);
+    frameLog.push_back("backdrop " + (recorded ? recorded->path : std::string("?")));
+}
+
+void RecordingDevice::drawText(int x, int y, std::string_view text, std::uint32_t rgb) {
+    frameLog.push_back("text " + std::to_string(x) + " " + std::to_string(y) + " " + hex(rgb) +
+                       " " + std::string(text));
+}
+
+ReadResult RecordingDevice::readPixels(TargetPixels& into) {
+    ++reads;
+    if (failReads)
+        return ReadResult::Failed;
+    if (lostReads > 0) {
+        --lostReads;
+        return ReadResult::SurfacesLost;
+    }
+    into = pixels;
+    return ReadResult::Read;
+}
+
+std::vector<std::string> RecordingDevice::logged(std::string_view prefix) const {
+    std::vector<std::string> result;
+    for (const std::string& line : frameLog) {
+        if (line.starts_with(prefix))
+            result.push_back(line);
+    }
+    return result;
 }
 
 std::vector<const RecordingDevice::Call*> RecordingDevice::draws() const {

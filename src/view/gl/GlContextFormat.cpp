@@ -1,0 +1,41 @@
+#include "view/gl/GlContextFormat.h"
+
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+
+#include <cstdlib>
+#include <unistd.h>
+
+namespace kinemor::gl {
+
+QSurfaceFormat viewSurfaceFormat() {
+    QSurfaceFormat format;
+    format.setRenderableType(QSurfaceFormat::OpenGL);
+    format.setVersion(3, 3);
+    format.setProfile(QSurfaceFormat::CoreProfile);
+    format.setSamples(0);
+    format.setDepthBufferSize(0);
+    format.setSwapInterval(0);
+    return format;
+}
+
+bool openGlAvailable() {
+    QOffscreenSurface surface;
+    surface.setFormat(viewSurfaceFormat());
+    surface.create();
+    QOpenGLContext context;
+    context.setFormat(viewSurfaceFormat());
+    if (!context.create() || context.format().version() < qMakePair(3, 3))
+        return false;
+    return context.makeCurrent(&surface);
+}
+
+void retryInSoftwareWhenNeeded(char** argv) {
+    if (openGlAvailable() || std::getenv("LIBGL_ALWAYS_SOFTWARE"))
+        return;
+    ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    ::execv("/proc/self/exe", argv);
+    // execv returned: the program goes on without a device and says so when the view starts.
+}
+
+}  // namespace kinemor::gl
