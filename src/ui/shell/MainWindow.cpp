@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QScreen>
+#include <QScrollArea>
 
 #include <algorithm>
 
@@ -67,10 +68,16 @@ void MainWindow::placeWindow() {
 void MainWindow::createPanes() {
     splitter_ = new QSplitter(Qt::Horizontal, this);
     splitter_->setChildrenCollapsible(false);
-    panel_ = new ControlPanel(*actions_, *prompts_, splitter_);
-    panel_->setMinimumWidth(EditorSettings::kMinPanelWidth);
+    // The panel scrolls rather than forcing its height on a small window.
+    auto* panelPane = new QScrollArea(splitter_);
+    panelPane->setWidgetResizable(true);
+    panelPane->setFrameShape(QFrame::NoFrame);
+    panelPane->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    panelPane->setMinimumWidth(EditorSettings::kMinPanelWidth);
+    panel_ = new ControlPanel(*actions_, *prompts_, panelPane);
+    panelPane->setWidget(panel_);
     view_ = createSceneView(*scene_, splitter_);
-    splitter_->addWidget(panel_);
+    splitter_->addWidget(panelPane);
     splitter_->addWidget(view_->widget());
     splitter_->setStretchFactor(0, 0);
     splitter_->setStretchFactor(1, 1);
