@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "FuzzInput.h"
-#include "mesh/BcfReader.h"
+#include "animation/BcfReader.h"
 
 using namespace kinemor;
 

@@ -6,6 +6,7 @@
 #include <system_error>
 #include <vector>
 
+#include "animation/BcfReader.h"
 #include "animation/CfpCodec.h"
 #include "animation/SkillChannels.h"
 #include "animation/SkillConversion.h"
@@ -13,8 +14,7 @@
 #include "core/GamePath.h"
 #include "core/LineTokenizer.h"
 #include "core/Numbers.h"
-#include "mesh/BcfReader.h"
-#include "mesh/GameFileReader.h"
+#include "gamefile/GameFileReader.h"
 
 namespace kinemor {
 

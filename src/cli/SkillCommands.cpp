@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "animation/BcfReader.h"
 #include "animation/KeyframeAnimation.h"
 #include "animation/KeyframeFile.h"
 #include "animation/SkillConversion.h"
@@ -14,7 +15,6 @@
 #include "animation/SkillWriter.h"
 #include "cli/CommandGroups.h"
 #include "cli/SkillFiles.h"
-#include "mesh/BcfReader.h"
 #include "skeleton/PoseLibrary.h"
 
 namespace kinemor::cli {

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <system_error>
 
+#include "animation/BcfReader.h"
 #include "core/ByteSource.h"
 #include "core/GamePath.h"
 #include "core/LineTokenizer.h"
 #include "core/Numbers.h"
-#include "mesh/BcfReader.h"
 
 namespace kinemor {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/GamePath.h"
-#include "mesh/GameFileReader.h"
+#include "gamefile/GameFileReader.h"
 #include "mesh/Mesh.h"
 #include "skeleton/Skeleton.h"
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include "core/Pose.h"
 #include "mesh/Mesh.h"
@@ -15,6 +16,9 @@ struct CharacterFigure {
     int placementStep = 0;
     Pose pose;
     std::array<Mesh, kMeshSlotCount> parts;
+    // The skinned vertices of each slot as last drawn. Drawing writes here, never into the
+    // loaded meshes, which stay as read.
+    std::array<std::vector<RenderVertex>, kMeshSlotCount> drawBuffers;
 };
 
 }  // namespace kinemor

@@ -68,7 +68,14 @@ BoneMatrices boneTransform(const Skeleton& skeleton, int bone, const Pose& pose,
     return result;
 }
 
-void deform(Mesh& mesh, const Pose* pose, const Matrix4x4* placement, bool blend) {
+namespace {
+
+// The deformation itself. Each binding's matrices go to matrices; positions and normals go over
+// the mesh's own drawn vertices, or over buffer when one is given (a copy of them, which carries
+// the texture coordinates).
+void deformInto(Mesh& mesh, const Pose* pose, const Matrix4x4* placement, bool blend,
+                std::array<BoneMatrices, kMaxBindings>& matrices,
+                std::vector<RenderVertex>* buffer) {
     if (!mesh.skeleton)
         return;
     const Skeleton& skeleton = *mesh.skeleton;
@@ -100,9 +107,10 @@ void deform(Mesh& mesh, const Pose* pose, const Matrix4x4* placement, bool blend
         }
     }
     for (int i = 0; i < bindingCount; ++i) {
-        BoneBinding& b = mesh.bindings[static_cast<std::size_t>(i)];
-        if (validBone(skeleton, b.skeletonBone)) {
-            const BoneMatrices& m = bones[static_cast<std::size_t>(b.skeletonBone)];
+        const BoneBinding& binding = mesh.bindings[static_cast<std::size_t>(i)];
+        BoneMatrices& b = matrices[static_cast<std::size_t>(i)];
+        if (validBone(skeleton, binding.skeletonBone)) {
+            const BoneMatrices& m = bones[static_cast<std::size_t>(binding.skeletonBone)];
             b.transform = m.transform;
             b.rotation = m.rotation;
         } else {
@@ -127,13 +135,13 @@ void deform(Mesh& mesh, const Pose* pose, const Matrix4x4* placement, bool blend
 
     const Vector3* positions = mesh.positions.data();
     const Vector3* normals = mesh.normals.data();
-    RenderVertex* out = mesh.renderVertices.data();
+    RenderVertex* out = buffer ? buffer->data() : mesh.renderVertices.data();
     const std::int32_t* map = mesh.vertexBinding.data();
     for (std::size_t i = 0; i < count; ++i) {
         std::int32_t index = map[i];
         if (index < 0 || index >= bindingCount)
             index = 0;
-        const BoneBinding& b = mesh.bindings[static_cast<std::size_t>(index)];
+        const BoneMatrices& b = matrices[static_cast<std::size_t>(index)];
         RenderVertex& v = out[i];
         placePoint(b.transform, positions[i], v.x, v.y, v.z);
         placePoint(b.rotation, normals[i], v.nx, v.ny, v.nz);
@@ -166,12 +174,35 @@ void deform(Mesh& mesh, const Pose* pose, const Matrix4x4* placement, bool blend
     }
 }
 
-void draw(Mesh& mesh, RenderDevice& device, const Pose* pose, const Matrix4x4* placement,
-          bool blend) {
+}  // namespace
+
+void deform(Mesh& mesh, const Pose* pose, const Matrix4x4* placement, bool blend) {
+    std::array<BoneMatrices, kMaxBindings> matrices;
+    deformInto(mesh, pose, placement, blend, matrices, nullptr);
+    if (!mesh.skeleton)
+        return;
+    const int bindingCount = std::clamp(mesh.bindingCount, 0, kMaxBindings);
+    for (int i = 0; i < bindingCount; ++i) {
+        BoneBinding& b = mesh.bindings[static_cast<std::size_t>(i)];
+        b.transform = matrices[static_cast<std::size_t>(i)].transform;
+        b.rotation = matrices[static_cast<std::size_t>(i)].rotation;
+    }
+}
+
+void deform(Mesh& mesh, const Pose* pose, const Matrix4x4* placement, bool blend,
+            std::vector<RenderVertex>& out) {
+    std::array<BoneMatrices, kMaxBindings> matrices;
+    // A mesh that cannot be deformed is drawn as loaded.
+    out.assign(mesh.renderVertices.begin(), mesh.renderVertices.end());
+    deformInto(mesh, pose, placement, blend, matrices, &out);
+}
+
+void draw(Mesh& mesh, RenderDevice& device, std::vector<RenderVertex>& buffer, const Pose* pose,
+          const Matrix4x4* placement, bool blend) {
     if (!mesh.loaded)
         return;
     device.setMaterial(mesh.material);
-    deform(mesh, pose, placement, blend);
+    deform(mesh, pose, placement, blend, buffer);
     if (mesh.texture) {
         if (mesh.texture->isLost())
             mesh.texture->restore();
@@ -181,9 +212,9 @@ void draw(Mesh& mesh, RenderDevice& device, const Pose* pose, const Matrix4x4* p
     const auto faces = static_cast<std::size_t>(std::max(mesh.faceCount, 0));
     if (real == 0 || faces == 0)
         return;  // nothing to draw
-    if (mesh.renderVertices.size() < real || mesh.faces.size() < faces)
+    if (buffer.size() < real || mesh.faces.size() < faces)
         return;
-    device.drawIndexedTriangles(std::span<const RenderVertex>(mesh.renderVertices.data(), real),
+    device.drawIndexedTriangles(std::span<const RenderVertex>(buffer.data(), real),
                                 std::span<const Face>(mesh.faces.data(), faces));
 }
 
@@ -205,8 +236,10 @@ void drawCharacter(CharacterFigure& character, RenderDevice* device, bool blend)
     if (!device || character.hidden)
         return;
     const Matrix4x4 placement = characterPlacement(character.placementStep);
-    for (Mesh& mesh : character.parts)
-        draw(mesh, *device, &character.pose, &placement, blend);
+    for (std::size_t slot = 0; slot < character.parts.size(); ++slot) {
+        draw(character.parts[slot], *device, character.drawBuffers[slot], &character.pose,
+             &placement, blend);
+    }
 }
 
 }  // namespace kinemor

@@ -8,7 +8,7 @@
 #include "core/GamePath.h"
 #include "core/LineTokenizer.h"
 #include "core/Numbers.h"
-#include "mesh/GameFileReader.h"
+#include "gamefile/GameFileReader.h"
 #include "mesh/Mesh.h"
 #include "skeleton/Skeleton.h"
 

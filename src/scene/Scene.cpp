@@ -285,7 +285,7 @@ std::uint32_t Scene::BackgroundColour() const {
     return result;
 }
 
-void Scene::UpdateAndDraw(RenderDevice* drawDevice) {
+void Scene::AdvanceTime() {
     const int step = stepPerFrame;
     Character& sim1 = characters[0];
     Character& sim2 = characters[1];
@@ -310,8 +310,11 @@ void Scene::UpdateAndDraw(RenderDevice* drawDevice) {
         if (!sim2.hidden)
             sim2.animation.evaluate(sim2.pose, sim1.hidden ? nullptr : &sim1.animation, step);
     }
-    drawCharacter(sim1, drawDevice, showBlend);
-    drawCharacter(sim2, drawDevice, showBlend);
+}
+
+void Scene::Draw(RenderDevice* drawDevice) {
+    for (auto& figure : characters)
+        drawCharacter(figure, drawDevice, showBlend);
 }
 
 KeyframeAnimation& Scene::CharacterAnimation(bool first) {

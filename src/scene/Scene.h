@@ -101,7 +101,14 @@ class Scene {
     void SetMessage(std::optional<std::string_view> text);
     // Device colour 0x00RRGGBB of the frame's background.
     std::uint32_t BackgroundColour() const;
-    void UpdateAndDraw(RenderDevice* device);
+    // One display tick: the running sequence or the figures' own animations move on by
+    // stepPerFrame frames and the figures' poses follow. The view calls it once per due tick of
+    // its timer (paced by the Clock); nothing else moves scene time.
+    void AdvanceTime();
+    // Draws both figures as they stand, through their draw buffers. It never moves time, so a
+    // repaint, a resize or a capture may draw the same state any number of times, and a still
+    // scene need not be drawn at all.
+    void Draw(RenderDevice* device);
     KeyframeAnimation& CharacterAnimation(bool first);
     // Total frames of a figure's animation, -1 for a static pose.
     int AnimationLength(bool first) const;

@@ -1,9 +1,9 @@
 #include "tools/DemoAnimations.h"
 
+#include "animation/BcfWriter.h"
 #include "animation/KeyframeFile.h"
 #include "animation/SkillConversion.h"
 #include "animation/SkillWriter.h"
-#include "mesh/BcfWriter.h"
 #include "skeleton/Skeleton.h"
 #include "tools/BmpWriter.h"
 #include "tools/DemoPoses.h"

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "animation/BcfWriter.h"
 #include "animation/KeyframeAnimation.h"
 #include "animation/SkillReader.h"
-#include "mesh/BcfWriter.h"
 #include "support/ScratchFolder.h"
 #include "support/SkillFixture.h"
 

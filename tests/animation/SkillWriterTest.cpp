@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "animation/BcfWriter.h"
 #include "animation/KeyframeAnimation.h"
 #include "animation/SkillConversion.h"
 #include "animation/SkillReader.h"
 #include "animation/SkillWriter.h"
-#include "mesh/BcfWriter.h"
 #include "support/ScratchFolder.h"
 #include "support/SkillFixture.h"
 

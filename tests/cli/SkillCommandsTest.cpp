@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "CliRunner.h"
-#include "mesh/BcfWriter.h"
+#include "animation/BcfWriter.h"
 #include "support/SkillFixture.h"
 
 namespace kinemor::clitest {

@@ -156,23 +156,49 @@ TEST_F(SkinDeformerTest, HandBuiltMeshesThatBreakTheirCountsAreNotOverrun) {
     EXPECT_EQ(mesh.vertexBinding, (std::vector<std::int32_t>{0, 0, 0}));
 }
 
+TEST_F(SkinDeformerTest, DeformingIntoABufferLeavesTheMeshAsLoaded) {
+    Mesh mesh;
+    load(mesh, test::smallMeshFile());
+    const std::vector<RenderVertex> asLoaded = mesh.renderVertices;
+    const Matrix4x4 spineAsLoaded = mesh.bindings[2].transform;
+    Pose moved;
+    skeleton.restPose(moved);
+    moved.root.x += 3.0f;
+
+    std::vector<RenderVertex> buffer;
+    deform(mesh, &moved, nullptr, true, buffer);
+    ASSERT_EQ(buffer.size(), asLoaded.size());
+    EXPECT_EQ(mesh.renderVertices, asLoaded);
+    EXPECT_EQ(mesh.bindings[2].transform, spineAsLoaded);
+    for (std::size_t i = 0; i < buffer.size(); ++i) {
+        const Vector3 p = position(asLoaded[i]);
+        EXPECT_TRUE(near(position(buffer[i]), {p.x + 3.0f, p.y, p.z})) << i;
+        EXPECT_EQ(buffer[i].tu, asLoaded[i].tu) << i;
+        EXPECT_EQ(buffer[i].tv, asLoaded[i].tv) << i;
+    }
+    // Both forms compute the same vertices.
+    deform(mesh, &moved, nullptr, true);
+    EXPECT_EQ(mesh.renderVertices, buffer);
+}
+
 TEST_F(SkinDeformerTest, DrawSubmitsTheRealVertices) {
     RecordingDevice device;
+    std::vector<RenderVertex> buffer;
     Mesh mesh;
     // Not loaded: no calls, vertices untouched.
-    draw(mesh, device, nullptr, nullptr, true);
+    draw(mesh, device, buffer, nullptr, nullptr, true);
     EXPECT_TRUE(device.calls.empty());
 
     load(mesh, test::smallMeshFile());
     mesh.material.power = 12.0f;
     mesh.loaded = false;
     mesh.renderVertices[0].x = 99.0f;
-    draw(mesh, device, nullptr, nullptr, true);
+    draw(mesh, device, buffer, nullptr, nullptr, true);
     EXPECT_TRUE(device.calls.empty());
     EXPECT_EQ(mesh.renderVertices[0].x, 99.0f);
 
     mesh.loaded = true;
-    draw(mesh, device, nullptr, nullptr, true);
+    draw(mesh, device, buffer, nullptr, nullptr, true);
     ASSERT_EQ(device.calls.size(), 2u);  // no texture: the stage is left alone
     EXPECT_EQ(device.calls[0].kind, RecordingDevice::Call::kSetMaterial);
     EXPECT_EQ(device.calls[0].material.power, 12.0f);
@@ -190,7 +216,7 @@ TEST_F(SkinDeformerTest, DrawSubmitsTheRealVertices) {
     test::RecordingSurface* raw = surface.get();
     mesh.texture = std::move(surface);
     device.calls.clear();
-    draw(mesh, device, nullptr, nullptr, true);
+    draw(mesh, device, buffer, nullptr, nullptr, true);
     EXPECT_EQ(raw->restoreCount, 1);
     ASSERT_EQ(device.calls.size(), 3u);
     EXPECT_EQ(device.calls[1].kind, RecordingDevice::Call::kSetTexture);
@@ -204,7 +230,8 @@ TEST_F(SkinDeformerTest, EmptyMeshLoadsAndDrawsNothing) {
     load(mesh, file);
     EXPECT_FALSE(mesh.bindingMapComputed());
     RecordingDevice device;
-    draw(mesh, device, nullptr, nullptr, true);
+    std::vector<RenderVertex> buffer;
+    draw(mesh, device, buffer, nullptr, nullptr, true);
     EXPECT_TRUE(device.draws().empty());
 }
 

@@ -470,7 +470,8 @@ TEST(AppearanceDemoDataTest, BothDefaultFiguresGetEveryMeshAndTexture) {
     scene.ApplyCharacterChange(0, kTwoNoOffset);
     ASSERT_TRUE(scene.ApplyCharacterChange(2, kGirl));
     EXPECT_FALSE(scene.TakeChangeFlag(kLoadError)) << scene.lastError.value_or("");
-    scene.UpdateAndDraw(&device);
+    scene.AdvanceTime();
+    scene.Draw(&device);
     scene.LoadRememberedPart(0, kHead);
     scene.LoadRememberedPart(0, kBody);
     EXPECT_FALSE(scene.TakeChangeFlag(kLoadError)) << scene.lastError.value_or("");
@@ -479,7 +480,8 @@ TEST(AppearanceDemoDataTest, BothDefaultFiguresGetEveryMeshAndTexture) {
     for (int slot = kHead; slot <= kRightHand; ++slot)
         EXPECT_NE(scene.characters[0].parts[static_cast<std::size_t>(slot)].texture, nullptr);
     device.calls.clear();
-    scene.UpdateAndDraw(&device);
+    scene.AdvanceTime();
+    scene.Draw(&device);
     EXPECT_GE(device.draws().size(), 8u);
 }
 

@@ -4,7 +4,10 @@
 
 #include <cmath>
 
+#include "mesh/Mesh.h"
 #include "scene/AdjustJoint.h"
+#include "support/KeyframeFixture.h"
+#include "support/MeshFixture.h"
 #include "support/RecordingDevice.h"
 #include "support/SceneFixture.h"
 
@@ -317,19 +320,19 @@ TEST_F(SceneWithSkeletons, FrameUpdateDrivesTheFiguresOrTheSequence) {
     // Running the Sim1 tree: Sim1 is the sequence's, Sim2 plays its own animation.
     scene.sequencer.Select(0);
     scene.sequencer.SetRunning(true);
-    scene.UpdateAndDraw(nullptr);
+    scene.AdvanceTime();
     EXPECT_EQ(sim1.time(), 0);
     EXPECT_EQ(sim2.time(), 4);
 
     // Both tree: neither figure plays its own animation.
     scene.sequencer.Select(2);
-    scene.UpdateAndDraw(nullptr);
+    scene.AdvanceTime();
     EXPECT_EQ(sim1.time(), 0);
     EXPECT_EQ(sim2.time(), 4);
 
     // Not running: each figure its own, four frames a step.
     scene.sequencer.Halt();
-    scene.UpdateAndDraw(nullptr);
+    scene.AdvanceTime();
     EXPECT_EQ(sim1.time(), 4);
     EXPECT_NE(sim2.time(), 4);
 }
@@ -344,7 +347,7 @@ TEST_F(SceneWithSkeletons, EqualLengthAnimationsRestartTogether) {
     b.setTime(3);
     bool together = false;
     for (int i = 0; i < 3 * a.totalFrames(); ++i) {
-        scene.UpdateAndDraw(nullptr);
+        scene.AdvanceTime();
         together = together || (a.time() == 0 && b.time() == 0);
     }
     EXPECT_TRUE(together);
@@ -356,8 +359,42 @@ TEST_F(SceneWithSkeletons, EqualLengthAnimationsRestartTogether) {
 
 TEST_F(SceneWithSkeletons, FrameUpdateDrawsShownFiguresOnly) {
     test::RecordingDevice device;
-    scene.UpdateAndDraw(&device);  // nothing loaded: nothing drawn, nothing crashes
+    scene.Draw(&device);  // nothing loaded: nothing drawn, nothing crashes
     EXPECT_TRUE(device.draws().empty());
+}
+
+TEST_F(SceneWithSkeletons, RepaintsBetweenTicksDrawTheSamePose) {
+    // A body on Sim1 and an animation whose root moves one unit along x per frame.
+    test::MeshFile file = test::smallMeshFile();
+    file.bones = {"root", "pelvis", "spine1"};
+    test::writeFile(tree.dataFolder() / "body.skn", file.skn());
+    Mesh& body = scene.characters[0].parts[kBodySlot];
+    ASSERT_EQ(body.load(tree.dataFolder() / "body.skn", scene.skeletons[0]), std::nullopt);
+    const std::vector<RenderVertex> asLoaded = body.renderVertices;
+    fixture::makePerFrame(scene.characters[0].animation, 20);
+
+    test::RecordingDevice device;
+    scene.AdvanceTime();
+    scene.Draw(&device);
+    ASSERT_EQ(device.draws().size(), 1u);
+    const std::vector<RenderVertex> ticked = device.draws()[0]->vertices;
+    for (int repaint = 0; repaint < 10; ++repaint)
+        scene.Draw(&device);
+    const auto draws = device.draws();
+    ASSERT_EQ(draws.size(), 11u);
+    for (const auto* drawn : draws)
+        EXPECT_EQ(drawn->vertices, ticked);
+    EXPECT_EQ(scene.characters[0].animation.time(), 1);
+    // The loaded mesh stays as read; the posed vertices live in the figure's draw buffer.
+    EXPECT_EQ(body.renderVertices, asLoaded);
+
+    scene.AdvanceTime();
+    device.calls.clear();
+    scene.Draw(&device);
+    ASSERT_EQ(device.draws().size(), 1u);
+    const std::vector<RenderVertex> next = device.draws()[0]->vertices;
+    ASSERT_FALSE(next.empty());
+    EXPECT_FLOAT_EQ(next[0].x, ticked[0].x + 1.0f);
 }
 
 TEST(AdjustJointTest, StepSizesAndTranslations) {

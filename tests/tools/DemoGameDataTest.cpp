@@ -8,11 +8,11 @@
 #include <set>
 #include <string>
 
+#include "animation/BcfReader.h"
 #include "animation/KeyframeAnimation.h"
 #include "animation/KeyframeFile.h"
 #include "animation/SkillReader.h"
 #include "gamedata/MeshCatalog.h"
-#include "mesh/BcfReader.h"
 #include "mesh/Mesh.h"
 #include "skeleton/PoseLibrary.h"
 #include "skeleton/Skeleton.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "mesh/BcfReader.h"
-#include "mesh/BcfWriter.h"
+#include "animation/BcfReader.h"
+#include "animation/BcfWriter.h"
 #include "support/ScratchFolder.h"
 
 namespace kinemor {

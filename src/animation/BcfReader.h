@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "mesh/GameFileReader.h"
+#include "gamefile/GameFileReader.h"
 
 namespace kinemor {
 

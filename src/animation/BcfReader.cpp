@@ -1,4 +1,4 @@
-#include "mesh/BcfReader.h"
+#include "animation/BcfReader.h"
 
 #include <system_error>
 #include <utility>

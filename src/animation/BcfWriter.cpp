@@ -1,4 +1,4 @@
-#include "mesh/BcfWriter.h"
+#include "animation/BcfWriter.h"
 
 #include <bit>
 

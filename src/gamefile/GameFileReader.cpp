@@ -1,4 +1,4 @@
-#include "mesh/GameFileReader.h"
+#include "gamefile/GameFileReader.h"
 
 #include <algorithm>
 #include <cstring>
