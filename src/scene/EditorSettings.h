@@ -40,7 +40,7 @@ class EditorSettings {
     static constexpr int kDefaultWidth = 756;
     static constexpr int kDefaultHeight = 576;
     // Width of the control panel beside the view; the panel never gets narrower than this.
-    static constexpr int kDefaultPanelWidth = 340;
+    static constexpr int kDefaultPanelWidth = 380;
     static constexpr int kMinPanelWidth = 300;
     static constexpr int kWorldCount = 53;
     static constexpr std::array<std::string_view, 6> kCaptureKeys{

@@ -67,11 +67,13 @@ CharacterPage::CharacterPage(PanelActions& actions, ControlPanel& panel)
     filter_->setToolTip("Show only the textures of the chosen build and skin tone");
     shape_ = listOf(characterGroup, kShapes, 3, 1);
     tone_ = listOf(characterGroup, kTones, 3, 0);
-    auto* typeRow = new QHBoxLayout;
-    typeRow->addWidget(type_, 3);
-    typeRow->addWidget(filter_);
-    typeRow->addWidget(shape_, 2);
-    typeRow->addWidget(tone_, 2);
+    auto* typeRow = new QGridLayout;
+    typeRow->addWidget(type_, 0, 0, 1, 3);
+    typeRow->addWidget(filter_, 1, 0);
+    typeRow->addWidget(shape_, 1, 1);
+    typeRow->addWidget(tone_, 1, 2);
+    typeRow->setColumnStretch(1, 1);
+    typeRow->setColumnStretch(2, 1);
     for (std::size_t i = 0; i < parts_.size(); ++i)
         parts_[i] = makeList(characterGroup);
     auto* bodyGroup = new QGroupBox("Body", characterGroup);

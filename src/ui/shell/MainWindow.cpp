@@ -72,7 +72,7 @@ void MainWindow::createPanes() {
     auto* panelPane = new QScrollArea(splitter_);
     panelPane->setWidgetResizable(true);
     panelPane->setFrameShape(QFrame::NoFrame);
-    panelPane->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    panelPane->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     panelPane->setMinimumWidth(EditorSettings::kMinPanelWidth);
     panel_ = new ControlPanel(*actions_, *prompts_, panelPane);
     panelPane->setWidget(panel_);

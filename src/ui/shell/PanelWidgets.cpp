@@ -51,7 +51,7 @@ QComboBox* makeList(QWidget* parent) {
     auto* list = new QComboBox(parent);
     list->setEditable(false);
     list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    list->setMinimumContentsLength(8);
+    list->setMinimumContentsLength(6);
     takeWheelOnlyWithFocus(list);
     return list;
 }
