@@ -87,6 +87,47 @@ void KeyframeAnimation::reset(int n) {
     editChannel_ = kNoChannel;
 }
 
+AnimationContent KeyframeAnimation::content() const {
+    AnimationContent c;
+    c.mode = mode_;
+    c.totalFrames = totalFrames_;
+    c.forwardFrames = forwardFrames_;
+    c.skeleton = skeleton_;
+    c.saved = saved_;
+    c.restApplied = restApplied_;
+    c.poses = poses_;
+    c.names = names_;
+    c.translatedParts.assign(translatedParts().begin(), translatedParts().end());
+    c.rotatedParts.assign(rotatedParts().begin(), rotatedParts().end());
+    return c;
+}
+
+void KeyframeAnimation::restoreContent(const AnimationContent& c) {
+    mode_ = c.mode;
+    totalFrames_ = c.totalFrames;
+    forwardFrames_ = c.forwardFrames;
+    skeleton_ = c.skeleton;
+    saved_ = c.saved;
+    restApplied_ = c.restApplied;
+    poses_ = c.poses;
+    names_ = c.names;
+    clearParts();
+    for (const std::int32_t channel : c.translatedParts)
+        addTranslatedPart(channel);
+    for (const std::int32_t joint : c.rotatedParts)
+        addRotatedPart(joint);
+    // The cursors index keys: keep them inside the restored keys, at the key the time has
+    // reached, so the next tick goes on from there.
+    const int lastPair = std::max(poses_.size() - 2, 0);
+    key_ = 0;
+    if (mode_ == AnimationMode::Keyframed) {
+        while (key_ < lastPair && keyTime(key_ + 1) < time_)
+            ++key_;
+    }
+    selectedKey_ = std::clamp(selectedKey_, 0, std::max(poses_.size() - 1, 0));
+    keyCursor_ = 1;
+}
+
 int KeyframeAnimation::keyTime(int i) const {
     const Pose* k = keyAt(i);
     return k ? k->time : 0;

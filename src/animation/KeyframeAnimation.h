@@ -48,6 +48,22 @@ class AnimationNames {
     int dropped_ = 0;
 };
 
+// What an animation holds apart from its playback cursor and its pending edit: the mode,
+// lengths, poses, names, skill part lists, the skeleton it is bound to and the saved flag. A copy
+// is a snapshot an undo step can put back.
+struct AnimationContent {
+    AnimationMode mode = AnimationMode::Static;
+    std::int32_t totalFrames = 0;
+    std::int32_t forwardFrames = 0;
+    const Skeleton* skeleton = nullptr;
+    bool saved = true;
+    bool restApplied = false;
+    PoseList poses;
+    AnimationNames names;
+    std::vector<std::int32_t> translatedParts;
+    std::vector<std::int32_t> rotatedParts;
+};
+
 // What a character plays and edits: a single static pose, a keyframe animation played once or
 // forward and back, or a per-frame animation with one pose for every frame. Time is counted in
 // whole frames from 0.
@@ -78,6 +94,13 @@ class KeyframeAnimation {
     bool hasFileName() const;
     // The newest file name of a keyframed animation, or none.
     std::optional<std::string_view> currentFileName() const;
+
+    // A copy of the content (poses, names, lengths, part lists, skeleton, saved flag).
+    AnimationContent content() const;
+    // Puts content back without touching playback or the pending edit: the animation goes on
+    // from the time it has reached (the next tick wraps it when the content is shorter), and an
+    // edit that was pending when the snapshot was taken does not come back.
+    void restoreContent(const AnimationContent& content);
 
     // --- playback ------------------------------------------------------------------------
     // Moves time by step frames; true when a cycle ended. other keeps two characters in step.

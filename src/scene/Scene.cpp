@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "mesh/SkinDeformer.h"
 #include "mesh/Textures.h"
@@ -33,7 +34,51 @@ Scene::Scene() {
     characters[1].hidden = true;
     characters[1].characterType = kAdultMale;
     for (int i = 0; i < kViewSettingCount; ++i)
-        changes[static_cast<std::size_t>(i)] = true;
+        pending_.add(settingChanged(i));
+}
+
+ChangeResult Scene::endChange(ChangeResult result) {
+    result.raised = raisedByChange_;
+    if (result.raised.contains(SceneChange::LoadError)) {
+        result.message = lastError;
+        result.messageSubject = exchangeText;
+    }
+    return result;
+}
+
+ChangeResult Scene::LightsCameraChanged(LightsCode code, int value) {
+    switch (code) {
+        case LightsCode::Rotation:
+            lights_.rotation = value;
+            break;
+        case LightsCode::Viewpoint:
+            lights_.viewpoint = value;
+            break;
+        case LightsCode::SelectItem:
+            lights_.selectedSetting = value;
+            break;
+        default:
+            break;
+    }
+    beginChange();
+    ChangeResult result;
+    result.lightsCameraPage = applyLightsCode(code);
+    return endChange(std::move(result));
+}
+
+ChangeResult Scene::LightsCameraChanged(LightsCode code, const ViewSetting& working) {
+    lights_.working = working;
+    beginChange();
+    ChangeResult result;
+    result.lightsCameraPage = applyLightsCode(code);
+    return endChange(std::move(result));
+}
+
+ChangeResult Scene::ApplyCharacterChange(CharacterCode code, int value, std::string_view name) {
+    beginChange();
+    ChangeResult result;
+    result.characterPage = applyCharacterCode(code, value, name, result.refillLists);
+    return endChange(std::move(result));
 }
 
 Message Scene::LoadSkeletons(const std::filesystem::path& folder) {
@@ -49,48 +94,48 @@ Message Scene::LoadSkeletons(const std::filesystem::path& folder) {
     return std::nullopt;
 }
 
-bool Scene::LightsCameraChanged(int code) {
-    raise(kRefresh);
-    auto& settings = lights.settings;
-    const int selected = std::clamp(lights.selectedSetting, 0, kViewSettingCount - 1);
+bool Scene::applyLightsCode(LightsCode code) {
+    raise(SceneChange::Refresh);
+    auto& settings = lights_.settings;
+    const int selected = std::clamp(lights_.selectedSetting, 0, kViewSettingCount - 1);
     switch (code) {
-        case kLightsViewpoint: {
-            if (lights.viewpoint < 1 || lights.viewpoint >= kViewpointCount)
+        case LightsCode::Viewpoint: {
+            if (lights_.viewpoint < 1 || lights_.viewpoint >= kViewpointCount)
                 return false;
-            const auto& preset = kViewpointPresets[static_cast<std::size_t>(lights.viewpoint)];
+            const auto& preset = kViewpointPresets[static_cast<std::size_t>(lights_.viewpoint)];
             auto& camera = settings[kCameraSetting];
             camera.direction = preset.direction;
             camera.elevation = preset.elevation;
             camera.zoom = kPresetZoom;
             camera.offset = kPresetOffset;
-            raise(kCameraSetting);
-            if (lights.selectedSetting == kCameraSetting)
-                lights.working = camera;
-            return lights.selectedSetting == kCameraSetting;
+            raise(SceneChange::CameraSetting);
+            if (lights_.selectedSetting == kCameraSetting)
+                lights_.working = camera;
+            return lights_.selectedSetting == kCameraSetting;
         }
-        case kLightsSelectItem:
-            lights.working = settings[static_cast<std::size_t>(selected)];
+        case LightsCode::SelectItem:
+            lights_.working = settings[static_cast<std::size_t>(selected)];
             return true;
-        case kLightsSliders:
-            settings[static_cast<std::size_t>(selected)] = lights.working;
+        case LightsCode::Sliders:
+            settings[static_cast<std::size_t>(selected)] = lights_.working;
             if (selected == kCameraSetting)
-                lights.viewpoint = 0;
-            raise(selected);
+                lights_.viewpoint = 0;
+            raise(settingChanged(selected));
             return selected == kCameraSetting;
-        case kLightsColour:
-            settings[static_cast<std::size_t>(selected)] = lights.working;
+        case LightsCode::Colour:
+            settings[static_cast<std::size_t>(selected)] = lights_.working;
             if (selected == kBackgroundSetting)
-                current().backgroundColour = lights.working.colour;
-            raise(selected);
+                current().backgroundColour = lights_.working.colour;
+            raise(settingChanged(selected));
             return true;
-        case kLightsKeyTimes:
-            raise(kKeyTimesChanged);
+        case LightsCode::KeyTimes:
+            raise(SceneChange::KeyTimesChanged);
             return false;
-        case kLightsReset:
+        case LightsCode::Reset:
             for (int i = 0; i < kViewSettingCount; ++i)
-                raise(i);
+                raise(settingChanged(i));
             settings = defaultViewSettings();
-            lights.working = settings[static_cast<std::size_t>(selected)];
+            lights_.working = settings[static_cast<std::size_t>(selected)];
             return true;
         default:
             return false;
@@ -98,14 +143,14 @@ bool Scene::LightsCameraChanged(int code) {
 }
 
 void Scene::currentCharacterChanged(bool& refill) {
-    lights.settings[kBackgroundSetting].colour = current().backgroundColour;
-    if (lights.selectedSetting == kBackgroundSetting)
-        lights.working.colour = current().backgroundColour;
+    lights_.settings[kBackgroundSetting].colour = current().backgroundColour;
+    if (lights_.selectedSetting == kBackgroundSetting)
+        lights_.working.colour = current().backgroundColour;
     // The part lists show the names and the texture filter of the figure that was controlled
     // before, even when both figures have the same type.
     refill = true;
     // The keyframe times listed belong to the figure that was controlled before.
-    raise(kKeyTimesChanged);
+    raise(SceneChange::KeyTimesChanged);
 }
 
 void Scene::applyArrangement(int value) {
@@ -136,19 +181,19 @@ void Scene::applyArrangement(int value) {
     }
 }
 
-bool Scene::ApplyCharacterChange(int code, int value, std::string_view name, bool& refill) {
-    raise(kRefresh);
+bool Scene::applyCharacterCode(CharacterCode code, int value, std::string_view name, bool& refill) {
+    raise(SceneChange::Refresh);
     refill = false;
     Character& c = current();
     switch (code) {
-        case 0: {
+        case CharacterCode::Arrangement: {
             const int before = currentCharacter;
             applyArrangement(value);
             if (currentCharacter != before)
                 currentCharacterChanged(refill);
             return true;
         }
-        case 1: {
+        case CharacterCode::ControlledFigure: {
             if (arrangement == kSim1Only || arrangement == kSim2Only)
                 return false;
             if (value != 0 && value != 1)
@@ -159,71 +204,73 @@ bool Scene::ApplyCharacterChange(int code, int value, std::string_view name, boo
                 currentCharacterChanged(refill);
             return changed;
         }
-        case 2:
+        case CharacterCode::CharacterType:
             return changeCharacterType(value, refill);
-        case 3:
-        case 4:
-        case 5:
-        case 6:
-            return applyPartFile(code, name, refill);
-        case 7:
+        case CharacterCode::BodyMesh:
+        case CharacterCode::BodyTexture:
+        case CharacterCode::HeadMesh:
+        case CharacterCode::HeadTexture:
+            return applyPartFile(static_cast<int>(code), name, refill);
+        case CharacterCode::Joint:
             ResetJointSliders();
             c.selectedJoint = value;
             return true;
-        case 8:
+        case CharacterCode::SliderResolution:
             ResetJointSliders();
             sliderResolution = value;
             return true;
-        case 9:
-        case 10:
-        case 11:
-            AdjustJoint(c, code - 9, value, sliderResolution, animationTime, oldSliderOrder);
+        case CharacterCode::JointSlider1:
+        case CharacterCode::JointSlider2:
+        case CharacterCode::JointSlider3:
+            AdjustJoint(c, static_cast<int>(code) - static_cast<int>(CharacterCode::JointSlider1),
+                        value, sliderResolution, animationTime, oldSliderOrder);
             return false;
-        case 12:
+        case CharacterCode::BackdropPicture:
             backdropPath = std::string(name);
-            raise(kBackdropChanged);
+            raise(SceneChange::BackdropChanged);
             return true;
-        case 13:
-            raise(kBackdropResult);
-            lights.backdropLoaded = value == 1;
-            lights.settings[kBackgroundSetting].flag = lights.backdropLoaded;
-            if (lights.selectedSetting == kBackgroundSetting)
-                lights.working.flag = lights.backdropLoaded;
+        case CharacterCode::BackdropResult:
+            raise(SceneChange::BackdropResult);
+            lights_.backdropLoaded = value == 1;
+            lights_.settings[kBackgroundSetting].flag = lights_.backdropLoaded;
+            if (lights_.selectedSetting == kBackgroundSetting)
+                lights_.working.flag = lights_.backdropLoaded;
             return false;
-        case 14:
+        case CharacterCode::ReleaseTextures:
             for (auto& figure : characters)
                 releaseTextures(figure);
             return false;
-        case 15:
+        case CharacterCode::Capture:
             capturePath = std::string(name);
-            raise(value == 1 ? kCaptureHalf : kCaptureFull);
+            raise(value == 1 ? SceneChange::CaptureHalf : SceneChange::CaptureFull);
             return false;
-        case 16:
+        case CharacterCode::AnimationTime:
             animationTime = value;
             ResetJointSliders();
             return false;
-        case 17:
-        case 18:
-        case 19:
-            c.editSpread[static_cast<std::size_t>(code - 17)] = value;
+        case CharacterCode::EditPre:
+        case CharacterCode::EditSpread:
+        case CharacterCode::EditPost:
+            c.editSpread[static_cast<std::size_t>(
+                static_cast<int>(code) - static_cast<int>(CharacterCode::EditPre))] = value;
             ResetJointSliders();
             return false;
-        case 20:
+        case CharacterCode::SliderOrder:
             ResetJointSliders();
             return true;
-        case 21:
+        case CharacterCode::Filter:
             meshCatalog.filter().filterOn = value != 0;
             refill = true;
             return true;
-        case 22:
+        case CharacterCode::BodyShape:
             meshCatalog.filter().bodyShape = value;
             refill = true;
             return true;
-        case 23:
+        case CharacterCode::SkinTone:
             meshCatalog.filter().skinTone = value;
             refill = true;
             return true;
-        case 24:
+        case CharacterCode::ReloadFileLists:
             meshCatalog.clear();
             refill = true;
             return true;
@@ -245,24 +292,22 @@ void Scene::SetSpeed(int choice) {
         stepPerFrame = 1;
         framesToSkip = 0;
     }
-    raise(kRefresh);
+    raise(SceneChange::Refresh);
 }
 
-bool Scene::TakeChangeFlag(int index) {
-    if (index < 0 || index >= kSceneChangeCount)
-        return false;
-    const bool raised = changes[static_cast<std::size_t>(index)];
-    changes[static_cast<std::size_t>(index)] = false;
+bool Scene::TakeChangeFlag(SceneChange change) {
+    const bool raised = pending_.contains(change);
+    pending_.remove(change);
     return raised;
 }
 
-bool Scene::changeRaised(int index) const {
-    return index >= 0 && index < kSceneChangeCount && changes[static_cast<std::size_t>(index)];
+bool Scene::changeRaised(SceneChange change) const {
+    return pending_.contains(change);
 }
 
 void Scene::SetMessage(std::optional<std::string_view> text) {
     exchangeText = text ? std::string(*text) : std::string();
-    raise(kMessageChanged);
+    raise(SceneChange::MessageChanged);
 }
 
 std::uint32_t Scene::BackgroundColour() const {
@@ -272,8 +317,8 @@ std::uint32_t Scene::BackgroundColour() const {
         x = 0.0f;
     if (x > 1.0f)
         x = 1.0f;
-    const std::uint32_t selected = lights.settings[kSelectedFrameSetting].colour;
-    const std::uint32_t background = lights.settings[kBackgroundSetting].colour;
+    const std::uint32_t selected = lights_.settings[kSelectedFrameSetting].colour;
+    const std::uint32_t background = lights_.settings[kBackgroundSetting].colour;
     std::uint32_t result = 0;
     for (int byte = 0; byte < 3; ++byte) {
         const float s = static_cast<float>((selected >> (8 * byte)) & 0xFFu);
@@ -326,14 +371,15 @@ int Scene::AnimationLength(bool first) const {
     return animation.mode() == AnimationMode::Static ? -1 : animation.totalFrames();
 }
 
-int Scene::GetWorldValue(int n) const {
+int Scene::GetWorldValue(WorldValue value) const {
+    const int n = static_cast<int>(value);
     if (n < 0 || n >= kWorldValueCount)
         return -1;
     if (n < 18) {
-        const auto& s = lights.settings[static_cast<std::size_t>(kColourSettings[n / 3])];
+        const auto& s = lights_.settings[static_cast<std::size_t>(kColourSettings[n / 3])];
         return static_cast<int>((s.colour >> (8 * (n % 3))) & 0xFFu);
     }
-    const auto& s = lights.settings[static_cast<std::size_t>((n - 18) / 5)];
+    const auto& s = lights_.settings[static_cast<std::size_t>((n - 18) / 5)];
     switch ((n - 18) % 5) {
         case 0:
             return s.direction;
@@ -348,7 +394,8 @@ int Scene::GetWorldValue(int n) const {
     }
 }
 
-bool Scene::SetWorldValue(int n, int value) {
+bool Scene::SetWorldValue(WorldValue which, int value) {
+    const int n = static_cast<int>(which);
     if (n < 0 || n >= kWorldValueCount)
         return false;
     if (n < 18) {
@@ -356,10 +403,10 @@ bool Scene::SetWorldValue(int n, int value) {
         if (value < 0 || value > 255)
             return true;
         const int b = kColourSettings[n / 3];
-        auto& s = lights.settings[static_cast<std::size_t>(b)];
+        auto& s = lights_.settings[static_cast<std::size_t>(b)];
         s.colour = withByte(s.colour, n % 3, value);
         if (b == kBackgroundSetting) {
-            lights.working.colour = s.colour;
+            lights_.working.colour = s.colour;
             // The figures carry the background too: without this the first switch of the
             // controlled figure would bring back white, and closing would save it.
             for (auto& c : characters)
@@ -373,7 +420,7 @@ bool Scene::SetWorldValue(int n, int value) {
     const int limit = (k == 0 && b >= kCameraSetting && b <= kLight3Setting) ? 360 : 200;
     if (value > limit)
         return true;
-    auto& s = lights.settings[static_cast<std::size_t>(b)];
+    auto& s = lights_.settings[static_cast<std::size_t>(b)];
     switch (k) {
         case 0:
             s.direction = value;
@@ -392,10 +439,10 @@ bool Scene::SetWorldValue(int n, int value) {
             break;
     }
     if (b == kBackgroundSetting) {
-        lights.working.direction = s.direction;
-        lights.working.elevation = s.elevation;
-        lights.working.zoom = s.zoom;
-        lights.working.offset = s.offset;
+        lights_.working.direction = s.direction;
+        lights_.working.elevation = s.elevation;
+        lights_.working.zoom = s.zoom;
+        lights_.working.offset = s.offset;
     }
     return true;
 }

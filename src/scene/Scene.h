@@ -13,6 +13,7 @@
 #include "gamedata/MeshCatalog.h"
 #include "scene/Character.h"
 #include "scene/LightsCameraState.h"
+#include "scene/SceneChanges.h"
 #include "sequencer/Sequencer.h"
 #include "sequencer/SequencerHost.h"
 #include "skeleton/PoseLibrary.h"
@@ -42,20 +43,6 @@ enum SpeedChoice : int {
     kSpeedSingleStep = 5,
 };
 
-// Change flags: raised by the scene, read and cleared by one poll of the panel or the view.
-enum SceneChange : int {
-    // 0..6: view setting i changed.
-    kBackdropChanged = 7,
-    kBackdropResult = 8,
-    kLoadError = 9,
-    kRefresh = 10,
-    kCaptureFull = 11,
-    kCaptureHalf = 12,
-    kMessageChanged = 13,
-    kKeyTimesChanged = 14,
-    kSceneChangeCount = 15,
-};
-
 // Puts a mesh or texture file into a slot of a character: the mesh is read against the
 // skeleton, the texture made through the device (null while there is none).
 using SlotLoader =
@@ -67,17 +54,6 @@ using SlotLoader =
 // learn what changed. The scene never calls back into the user interface.
 class Scene {
   public:
-    // Codes of LightsCameraChanged.
-    static constexpr int kLightsRotation = 0;
-    static constexpr int kLightsViewpoint = 1;
-    static constexpr int kLightsSelectItem = 2;
-    static constexpr int kLightsSliders = 3;
-    static constexpr int kLightsColour = 4;
-    static constexpr int kLightsKeyTimes = 5;
-    static constexpr int kLightsReset = 6;
-    // Number of values GetWorldValue / SetWorldValue expose.
-    static constexpr int kWorldValueCount = 53;
-
     Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
@@ -86,18 +62,24 @@ class Scene {
     // When both loaded, the pose library gets its default content.
     Message LoadSkeletons(const std::filesystem::path& folder);
 
-    bool LightsCameraChanged(int code);
-    // refill asks the panel to refill its part lists; the result to refresh the Character page.
-    bool ApplyCharacterChange(int code, int value, std::string_view name, bool& refill);
-    bool ApplyCharacterChange(int code, int value = 0, std::string_view name = {}) {
-        bool refill = false;
-        return ApplyCharacterChange(code, value, name, refill);
-    }
+    // A change on the lights and camera page. value is the new turntable mode (Rotation), the
+    // viewpoint preset (Viewpoint) or the setting shown (SelectItem); the other codes ignore
+    // it. The result asks for a redraw of that page (lightsCameraPage).
+    ChangeResult LightsCameraChanged(LightsCode code, int value = 0);
+    // The same for the codes that take the page's working copy of the shown setting (Sliders,
+    // Colour): working replaces the copy first.
+    ChangeResult LightsCameraChanged(LightsCode code, const ViewSetting& working);
+    // A change of the controlled figure, its appearance or joint controls, the backdrop, the
+    // capture or the catalog filter. The result asks for a redraw of the character page
+    // (characterPage) and maybe a refill of its part lists; a failed load comes with it.
+    ChangeResult ApplyCharacterChange(CharacterCode code, int value = 0,
+                                      std::string_view name = {});
     void ResetJointSliders();
     void SetSpeed(int choice);
-    bool TakeChangeFlag(int index);
+    // Returns the flag and clears it; false for a value outside the flags.
+    bool TakeChangeFlag(SceneChange change);
     // Peeks at a flag without clearing it.
-    bool changeRaised(int index) const;
+    bool changeRaised(SceneChange change) const;
     void SetMessage(std::optional<std::string_view> text);
     // Device colour 0x00RRGGBB of the frame's background.
     std::uint32_t BackgroundColour() const;
@@ -112,8 +94,10 @@ class Scene {
     KeyframeAnimation& CharacterAnimation(bool first);
     // Total frames of a figure's animation, -1 for a static pose.
     int AnimationLength(bool first) const;
-    int GetWorldValue(int n) const;
-    bool SetWorldValue(int n, int value);
+    // -1 past the end.
+    int GetWorldValue(WorldValue n) const;
+    // False past the end.
+    bool SetWorldValue(WorldValue n, int value);
 
     // --- appearance ---------------------------------------------------------------------
     void LoadAppearance();
@@ -124,6 +108,10 @@ class Scene {
     // "Failed to write state file" when the file could not be written completely.
     Message WriteStateFile(const std::filesystem::path& path);
     void ReadStateFile(const std::filesystem::path& path, Prompts& prompts);
+
+    // What the lights and camera page shows; changed only through LightsCameraChanged, the
+    // backdrop result and the World values.
+    const LightsCameraState& lights() const { return lights_; }
 
     // The scene as the sequencer's host.
     SequencerHost& sequencerHost() { return host_; }
@@ -137,7 +125,6 @@ class Scene {
         return skeletons[c.skeletonIndex == 1 ? 1 : 0];
     }
 
-    LightsCameraState lights;
     std::filesystem::path dataFolder;
     // Text handed from the scene to the view or the panel: a message line, or the name or path
     // of an item that failed to load.
@@ -155,7 +142,6 @@ class Scene {
     std::int32_t speedChoice = kSpeedNormal;
     AnimationCatalog animationCatalog;
     MeshCatalog meshCatalog{&animationCatalog};
-    std::array<bool, kSceneChangeCount> changes{};
     bool appearancePending = true;
     // The view's device, handed over whenever it creates its device objects; not owned.
     RenderDevice* device = nullptr;
@@ -189,10 +175,15 @@ class Scene {
         Scene& scene_;
     };
 
-    void raise(int index) {
-        if (index >= 0 && index < kSceneChangeCount)
-            changes[static_cast<std::size_t>(index)] = true;
+    void raise(SceneChange change) {
+        pending_.add(change);
+        raisedByChange_.add(change);
     }
+    // A change starts: what it raises is collected for its result.
+    void beginChange() { raisedByChange_.clear(); }
+    ChangeResult endChange(ChangeResult result);
+    bool applyLightsCode(LightsCode code);
+    bool applyCharacterCode(CharacterCode code, int value, std::string_view name, bool& refill);
     // The colour update and refill after the controlled figure changed.
     void currentCharacterChanged(bool& refill);
     void applyArrangement(int value);
@@ -205,6 +196,10 @@ class Scene {
     // A load of the running appearance operation failed. The operations stop on their own
     // failures only: a LoadError flag still waiting for its poll must not stop the next one.
     bool loadFailed_ = false;
+    LightsCameraState lights_;
+    // Raised and not yet polled; raised by the change that is running.
+    SceneChanges pending_;
+    SceneChanges raisedByChange_;
     Host host_{*this};
 };
 

@@ -51,7 +51,7 @@ Message Scene::loadSlot(Character& c, const std::optional<std::string>& path,
 void Scene::reportLoadError(Message message, std::string_view what) {
     lastError = message;
     exchangeText = std::string(what);
-    raise(kLoadError);
+    raise(SceneChange::LoadError);
     loadFailed_ = true;
 }
 

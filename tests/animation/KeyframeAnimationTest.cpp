@@ -588,3 +588,63 @@ TEST(KeyframeAnimationTest, SkillPartListsHoldAtMost99Entries) {
 
 }  // namespace
 }  // namespace kinemor
+
+namespace kinemor {
+namespace {
+
+TEST(KeyframeAnimationTest, RestoredContentPlaysOnFromTheTimeReached) {
+    struct Case {
+        const char* what;
+        std::initializer_list<int> restoredKeys;
+        int nextTime;
+        float nextValue;
+    };
+    const Case cases[] = {
+        // The cursor stood on the fourth key pair, which the restored keys do not have.
+        {"fewer keys", {0, 15, 19}, 13, 13.0f},
+        {"shorter: the next tick wraps", {0, 3, 9}, 0, 0.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        KeyframeAnimation snapshotSource;
+        makeKeyed(snapshotSource, c.restoredKeys, false);
+        const AnimationContent restored = snapshotSource.content();
+
+        KeyframeAnimation anim;
+        makeKeyed(anim, {0, 2, 4, 6, 19}, false);
+        Pose out;
+        for (int i = 0; i < 12; ++i)
+            anim.evaluate(out, nullptr, 1);
+        ASSERT_EQ(anim.time(), 12);
+        anim.restoreContent(restored);
+        EXPECT_EQ(anim.time(), 12);
+        EXPECT_EQ(keyTimes(anim), std::vector<int>(c.restoredKeys));
+        out.root.x = -1.0f;
+        anim.evaluate(out, nullptr, 1);
+        EXPECT_EQ(anim.time(), c.nextTime);
+        EXPECT_FLOAT_EQ(out.root.x, c.nextValue);
+    }
+}
+
+TEST(KeyframeAnimationTest, ContentSnapshotIsIndependentOfTheAnimation) {
+    KeyframeAnimation anim;
+    makePerFrame(anim, 4);
+    anim.setSaved(false);
+    anim.addRotatedPart(5);
+    const AnimationContent snapshot = anim.content();
+    anim.reset(1);
+    anim.poses().get(0)->root.x = 42.0f;
+    // The snapshot keeps its own poses, names and part lists.
+    EXPECT_EQ(snapshot.poses.size(), 4);
+    EXPECT_EQ(snapshot.poses.get(3)->root.x, 3.0f);
+    anim.restoreContent(snapshot);
+    EXPECT_EQ(anim.mode(), AnimationMode::PerFrame);
+    EXPECT_EQ(anim.totalFrames(), 4);
+    EXPECT_FALSE(anim.saved());
+    ASSERT_EQ(anim.rotatedParts().size(), 1u);
+    EXPECT_EQ(anim.rotatedParts()[0], 5);
+    EXPECT_EQ(anim.poses().get(3)->root.x, 3.0f);
+}
+
+}  // namespace
+}  // namespace kinemor

@@ -34,7 +34,7 @@ std::string bmp(const char* name) {
 // Clears every raised flag so that a test sees only what its own calls raised.
 void clearFlags(Scene& scene) {
     for (int i = 0; i < kSceneChangeCount; ++i)
-        scene.TakeChangeFlag(i);
+        scene.TakeChangeFlag(static_cast<SceneChange>(i));
 }
 
 // Head, right hand, left hand and body of one figure as a fresh start loads them. Hand files are
@@ -88,7 +88,7 @@ class AppearanceTest : public ::testing::Test {
     void assemble() {
         scene.LoadAppearance();
         ASSERT_FALSE(scene.appearancePending);
-        ASSERT_FALSE(scene.TakeChangeFlag(kLoadError));
+        ASSERT_FALSE(scene.TakeChangeFlag(SceneChange::LoadError));
         loader.loads.clear();
     }
 
@@ -103,7 +103,7 @@ TEST_F(AppearanceTest, FreshStartLoadsTheDefaultsAndTheFirstHandOfEachSide) {
     scene.LoadAppearance();
     EXPECT_EQ(loader.loads, freshStartLoads());
     EXPECT_FALSE(scene.appearancePending);
-    EXPECT_FALSE(scene.TakeChangeFlag(kLoadError));
+    EXPECT_FALSE(scene.TakeChangeFlag(SceneChange::LoadError));
     EXPECT_EQ(scene.lastError, std::nullopt);
 
     using F = AppearanceFiles;
@@ -124,7 +124,7 @@ TEST_F(AppearanceTest, FreshStartLoadsTheDefaultsAndTheFirstHandOfEachSide) {
     loader.loads.clear();
     scene.LoadAppearance();
     EXPECT_TRUE(loader.loads.empty());
-    EXPECT_FALSE(scene.TakeChangeFlag(kLoadError));
+    EXPECT_FALSE(scene.TakeChangeFlag(SceneChange::LoadError));
 }
 
 TEST_F(AppearanceTest, RememberedNamesWinOverTheDefaults) {
@@ -141,7 +141,7 @@ TEST_F(AppearanceTest, MissingDefaultHeadFallsBackToTheFirstHeadOfTheType) {
     build(/*withDefaultHeads=*/false);
     scene.LoadAppearance();
     EXPECT_FALSE(scene.appearancePending);
-    EXPECT_FALSE(scene.TakeChangeFlag(kLoadError));
+    EXPECT_FALSE(scene.TakeChangeFlag(SceneChange::LoadError));
 
     // Sim1: the only other adult female head is loaded and remembered.
     ASSERT_FALSE(loader.loads.empty());
@@ -176,13 +176,13 @@ TEST_F(AppearanceTest, FailedBodyLoadStopsTheAssemblyUntilTheNextCall) {
     EXPECT_EQ(path.filename().string(), skn(AppearanceFiles::kSim1Body));
     EXPECT_TRUE(path.is_absolute()) << scene.exchangeText;
     // The first poller clears the flag.
-    EXPECT_TRUE(scene.TakeChangeFlag(kLoadError));
-    EXPECT_FALSE(scene.TakeChangeFlag(kLoadError));
+    EXPECT_TRUE(scene.TakeChangeFlag(SceneChange::LoadError));
+    EXPECT_FALSE(scene.TakeChangeFlag(SceneChange::LoadError));
 
     // A second failure left unpolled must not stop the following, successful call.
     loader.loads.clear();
     scene.LoadAppearance();
-    EXPECT_TRUE(scene.changeRaised(kLoadError));
+    EXPECT_TRUE(scene.changeRaised(SceneChange::LoadError));
     loader.failOn.clear();
     loader.loads.clear();
     scene.LoadAppearance();
@@ -199,7 +199,7 @@ TEST_F(AppearanceTest, FailedHandLoadNamesTheHandAndSkipsTheRest) {
     EXPECT_EQ(scene.lastError, Message("Failed to load texture"));
     // Hand failures name the catalog name, not the path.
     EXPECT_EQ(scene.exchangeText, "hfarlgt");
-    EXPECT_TRUE(scene.TakeChangeFlag(kLoadError));
+    EXPECT_TRUE(scene.TakeChangeFlag(SceneChange::LoadError));
     EXPECT_TRUE(scene.appearancePending);
 }
 
@@ -209,7 +209,7 @@ TEST_F(AppearanceTest, TextureWithoutDeviceIsReportedLikeAnyLoadFailure) {
     scene.LoadAppearance();
     ASSERT_EQ(loader.loads.size(), 2u);  // head mesh, then its texture fails
     EXPECT_EQ(scene.lastError, Message("Texture device undefined"));
-    EXPECT_TRUE(scene.TakeChangeFlag(kLoadError));
+    EXPECT_TRUE(scene.TakeChangeFlag(SceneChange::LoadError));
     EXPECT_TRUE(scene.appearancePending);
 }
 
@@ -217,21 +217,23 @@ TEST_F(AppearanceTest, CharacterTypeRoundTripKeepsTheChoicesOfEachType) {
     build();
     assemble();
     constexpr const char* kOtherHead = "xskin-c007fa_zed-HEAD-HEAD";
-    bool refill = true;
-    EXPECT_TRUE(scene.ApplyCharacterChange(5, 0, kOtherHead, refill));
-    EXPECT_TRUE(refill);  // the texture lists follow the chosen mesh
+    ChangeResult result = scene.ApplyCharacterChange(CharacterCode::HeadMesh, 0, kOtherHead);
+    EXPECT_TRUE(result.characterPage);
+    EXPECT_TRUE(result.refillLists);  // the texture lists follow the chosen mesh
     ASSERT_EQ(loader.loads.size(), 1u);
     EXPECT_EQ(meshName(scene, 0, kHead, kAdultFemale), kOtherHead);
 
     // The same type again: nothing happens.
     loader.loads.clear();
-    EXPECT_FALSE(scene.ApplyCharacterChange(2, kAdultFemale, {}, refill));
-    EXPECT_FALSE(refill);
+    result = scene.ApplyCharacterChange(CharacterCode::CharacterType, kAdultFemale);
+    EXPECT_FALSE(result.characterPage);
+    EXPECT_FALSE(result.refillLists);
     EXPECT_TRUE(loader.loads.empty());
 
     // To girl: child skeleton, girl hands.
-    EXPECT_TRUE(scene.ApplyCharacterChange(2, kGirl, {}, refill));
-    EXPECT_TRUE(refill);
+    result = scene.ApplyCharacterChange(CharacterCode::CharacterType, kGirl);
+    EXPECT_TRUE(result.characterPage);
+    EXPECT_TRUE(result.refillLists);
     EXPECT_EQ(scene.characters[0].characterType, kGirl);
     EXPECT_EQ(scene.characters[0].skeletonIndex, 1);
     const std::vector<SlotLoad> girlHands{
@@ -251,7 +253,8 @@ TEST_F(AppearanceTest, CharacterTypeRoundTripKeepsTheChoicesOfEachType) {
 
     // Back to adult female: adult skeleton and hands; the earlier head comes back.
     loader.loads.clear();
-    EXPECT_TRUE(scene.ApplyCharacterChange(2, kAdultFemale, {}, refill));
+    EXPECT_TRUE(
+        scene.ApplyCharacterChange(CharacterCode::CharacterType, kAdultFemale).characterPage);
     EXPECT_EQ(scene.characters[0].skeletonIndex, 0);
     ASSERT_EQ(loader.loads.size(), 4u);
     EXPECT_EQ(loader.loads[0], (SlotLoad{0, "xskin-hfarhand.skn", kRightHand, true, false}));
@@ -262,15 +265,15 @@ TEST_F(AppearanceTest, CharacterTypeRoundTripKeepsTheChoicesOfEachType) {
     EXPECT_EQ(loader.loads[0].file, skn(kOtherHead));
     EXPECT_EQ(loader.loads[6].file, skn(AppearanceFiles::kSim1Body));
     EXPECT_EQ(meshName(scene, 0, kHead, kGirl), "xskin-c020gc_kid-HEAD-HEAD");
-    EXPECT_FALSE(scene.TakeChangeFlag(kLoadError));
+    EXPECT_FALSE(scene.TakeChangeFlag(SceneChange::LoadError));
 }
 
 TEST_F(AppearanceTest, TypeOutsideTheFourChangesNothing) {
     build();
     for (int type : {-1, 4, 1000}) {
-        bool refill = true;
-        EXPECT_FALSE(scene.ApplyCharacterChange(2, type, {}, refill)) << type;
-        EXPECT_FALSE(refill);
+        const ChangeResult result = scene.ApplyCharacterChange(CharacterCode::CharacterType, type);
+        EXPECT_FALSE(result.characterPage) << type;
+        EXPECT_FALSE(result.refillLists);
         EXPECT_EQ(scene.characters[0].characterType, kAdultFemale);
         EXPECT_EQ(scene.characters[0].skeletonIndex, 0);
         EXPECT_TRUE(loader.loads.empty());
@@ -283,7 +286,7 @@ TEST_F(AppearanceTest, PartFileCodes) {
     using F = AppearanceFiles;
     struct Case {
         const char* what;
-        int code;
+        CharacterCode code;
         const char* name;
         bool filterOn;
         bool result;
@@ -291,17 +294,22 @@ TEST_F(AppearanceTest, PartFileCodes) {
         bool isMesh;
     };
     const Case cases[] = {
-        {"body mesh, filter on", 3, F::kSim1Body, true, true, kBody, true},
-        {"body mesh, filter off", 3, F::kSim1Body, false, false, kBody, true},
-        {"body texture", 4, F::kSim1BodyTexture, true, false, kBody, false},
-        {"head mesh, filter on", 5, "xskin-c007fa_zed-HEAD-HEAD", true, true, kHead, true},
-        {"head texture", 6, F::kSim1HeadTexture, true, false, kHead, false},
+        {"body mesh, filter on", CharacterCode::BodyMesh, F::kSim1Body, true, true, kBody, true},
+        {"body mesh, filter off", CharacterCode::BodyMesh, F::kSim1Body, false, false, kBody, true},
+        {"body texture", CharacterCode::BodyTexture, F::kSim1BodyTexture, true, false, kBody,
+         false},
+        {"head mesh, filter on", CharacterCode::HeadMesh, "xskin-c007fa_zed-HEAD-HEAD", true, true,
+         kHead, true},
+        {"head texture", CharacterCode::HeadTexture, F::kSim1HeadTexture, true, false, kHead,
+         false},
         // Textures of another character type are not found for an adult female.
-        {"male body texture", 4, F::kSim2BodyTexture, true, false, -1, false},
-        {"male head texture", 6, F::kSim2HeadTexture, true, false, -1, false},
-        {"girl head texture", 6, "C020GClgt_kid", true, false, -1, false},
-        {"head mesh as body", 3, F::kSim1Head, true, false, -1, true},
-        {"unknown name", 5, "nothing", true, false, -1, true},
+        {"male body texture", CharacterCode::BodyTexture, F::kSim2BodyTexture, true, false, -1,
+         false},
+        {"male head texture", CharacterCode::HeadTexture, F::kSim2HeadTexture, true, false, -1,
+         false},
+        {"girl head texture", CharacterCode::HeadTexture, "C020GClgt_kid", true, false, -1, false},
+        {"head mesh as body", CharacterCode::BodyMesh, F::kSim1Head, true, false, -1, true},
+        {"unknown name", CharacterCode::HeadMesh, "nothing", true, false, -1, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -312,10 +320,10 @@ TEST_F(AppearanceTest, PartFileCodes) {
             before.push_back(part.meshNameByType);
             before.push_back(part.textureNameByType);
         }
-        bool refill = !c.result;
-        EXPECT_EQ(scene.ApplyCharacterChange(c.code, 0, c.name, refill), c.result);
-        EXPECT_EQ(refill, c.result);
-        EXPECT_FALSE(scene.TakeChangeFlag(kLoadError));
+        const ChangeResult result = scene.ApplyCharacterChange(c.code, 0, c.name);
+        EXPECT_EQ(result.characterPage, c.result);
+        EXPECT_EQ(result.refillLists, c.result);
+        EXPECT_FALSE(scene.TakeChangeFlag(SceneChange::LoadError));
         if (c.slot < 0) {
             EXPECT_TRUE(loader.loads.empty());
             std::size_t i = 0;
@@ -338,11 +346,17 @@ TEST_F(AppearanceTest, PartFileFailureNamesTheChosenName) {
     build();
     assemble();
     loader.failOn = {bmp(AppearanceFiles::kSim1HeadTexture)};
-    EXPECT_FALSE(scene.ApplyCharacterChange(6, 0, AppearanceFiles::kSim1HeadTexture));
+    const ChangeResult result = scene.ApplyCharacterChange(CharacterCode::HeadTexture, 0,
+                                                           AppearanceFiles::kSim1HeadTexture);
+    EXPECT_FALSE(result.characterPage);
+    // The failure comes back with the change, and stays raised for the panel's next poll.
+    EXPECT_EQ(result.message, Message("Failed to load texture"));
+    EXPECT_EQ(result.messageSubject, AppearanceFiles::kSim1HeadTexture);
+    EXPECT_TRUE(result.raised.contains(SceneChange::LoadError));
     EXPECT_EQ(scene.lastError, Message("Failed to load texture"));
     EXPECT_EQ(scene.exchangeText, AppearanceFiles::kSim1HeadTexture);
-    EXPECT_TRUE(scene.TakeChangeFlag(kLoadError));
-    EXPECT_FALSE(scene.TakeChangeFlag(kLoadError));
+    EXPECT_TRUE(scene.TakeChangeFlag(SceneChange::LoadError));
+    EXPECT_FALSE(scene.TakeChangeFlag(SceneChange::LoadError));
     // The choice is remembered even though the file failed.
     EXPECT_EQ(textureName(scene, 0, kHead, kAdultFemale), AppearanceFiles::kSim1HeadTexture);
 }
@@ -380,7 +394,7 @@ TEST(AppearanceHandsTest, NoHandOfTheSideIsSkippedSilently) {
     clearFlags(scene);
     scene.ChooseHand(0, 1);
     EXPECT_TRUE(loader.loads.empty());
-    EXPECT_FALSE(scene.TakeChangeFlag(kLoadError));
+    EXPECT_FALSE(scene.TakeChangeFlag(SceneChange::LoadError));
     EXPECT_TRUE(meshName(scene, 0, kRightHand, kAdultFemale).empty());
     scene.ChooseHand(0, 0);
     EXPECT_EQ(loader.loads.size(), 2u);
@@ -392,7 +406,7 @@ TEST_F(AppearanceTest, ReleasingTexturesKeepsMeshesAndPaths) {
     for (auto& c : scene.characters)
         for (auto& part : c.parts)
             part.texture = device.createTextureSurface({4, 4, TextureFormat{24}, false});
-    EXPECT_FALSE(scene.ApplyCharacterChange(14));
+    EXPECT_FALSE(scene.ApplyCharacterChange(CharacterCode::ReleaseTextures).characterPage);
     for (const auto& c : scene.characters) {
         for (const auto& part : c.parts)
             EXPECT_EQ(part.texture, nullptr);
@@ -428,7 +442,7 @@ TEST(AppearanceDemoDataTest, BothDefaultFiguresGetEveryMeshAndTexture) {
     clearFlags(scene);
 
     scene.LoadAppearance();
-    EXPECT_FALSE(scene.TakeChangeFlag(kLoadError))
+    EXPECT_FALSE(scene.TakeChangeFlag(SceneChange::LoadError))
         << scene.lastError.value_or("") << " " << scene.exchangeText;
     EXPECT_EQ(scene.lastError, std::nullopt);
     EXPECT_FALSE(scene.appearancePending);
@@ -450,11 +464,11 @@ TEST(AppearanceDemoDataTest, BothDefaultFiguresGetEveryMeshAndTexture) {
     EXPECT_EQ(meshName(scene, 1, kBody, kAdultMale), F::kSim2Body);
 
     // The device goes away and comes back: the same textures return, meshes stay.
-    scene.ApplyCharacterChange(14);
+    scene.ApplyCharacterChange(CharacterCode::ReleaseTextures);
     for (const auto& c : scene.characters)
         EXPECT_EQ(c.parts[kHead].texture, nullptr);
     scene.LoadAppearance();
-    EXPECT_FALSE(scene.TakeChangeFlag(kLoadError));
+    EXPECT_FALSE(scene.TakeChangeFlag(SceneChange::LoadError));
     std::size_t i = 0;
     for (const auto& c : scene.characters) {
         for (int slot = kHead; slot <= kRightHand; ++slot, ++i) {
@@ -467,14 +481,14 @@ TEST(AppearanceDemoDataTest, BothDefaultFiguresGetEveryMeshAndTexture) {
 
     // Sim1 becomes a girl: child hands at once, and for a few frames adult head and body drawn
     // beside them until the panel loads the girl's head and body.
-    scene.ApplyCharacterChange(0, kTwoNoOffset);
-    ASSERT_TRUE(scene.ApplyCharacterChange(2, kGirl));
-    EXPECT_FALSE(scene.TakeChangeFlag(kLoadError)) << scene.lastError.value_or("");
+    scene.ApplyCharacterChange(CharacterCode::Arrangement, kTwoNoOffset);
+    ASSERT_TRUE(scene.ApplyCharacterChange(CharacterCode::CharacterType, kGirl).characterPage);
+    EXPECT_FALSE(scene.TakeChangeFlag(SceneChange::LoadError)) << scene.lastError.value_or("");
     scene.AdvanceTime();
     scene.Draw(&device);
     scene.LoadRememberedPart(0, kHead);
     scene.LoadRememberedPart(0, kBody);
-    EXPECT_FALSE(scene.TakeChangeFlag(kLoadError)) << scene.lastError.value_or("");
+    EXPECT_FALSE(scene.TakeChangeFlag(SceneChange::LoadError)) << scene.lastError.value_or("");
     EXPECT_FALSE(meshName(scene, 0, kHead, kGirl).empty());
     EXPECT_FALSE(meshName(scene, 0, kBody, kGirl).empty());
     for (int slot = kHead; slot <= kRightHand; ++slot)

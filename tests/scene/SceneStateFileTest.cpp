@@ -60,7 +60,7 @@ TEST(SceneStateFileTest, RoundTripRestoresTreesAndFigures) {
     const int action = s.AddChild(loop)->id;
     s.ChangeKind(action, static_cast<int>(CommandKind::Action));
     s.SetAction(action, -1, std::nullopt, -2, std::nullopt);
-    scene.ApplyCharacterChange(0, kTwoFacing);
+    scene.ApplyCharacterChange(CharacterCode::Arrangement, kTwoFacing);
     scene.characters[0].parts[4].loaded = true;
     scene.characters[0].parts[4].meshNameByType[0] = "my hat";
     scene.characters[0].parts[4].textureNameByType[0] = "hat skin";

@@ -19,18 +19,18 @@ using testing::GameDataTree;
 // Clears every raised flag so that a test sees only what its own call raised.
 void clearFlags(Scene& scene) {
     for (int i = 0; i < kSceneChangeCount; ++i)
-        scene.TakeChangeFlag(i);
+        scene.TakeChangeFlag(static_cast<SceneChange>(i));
 }
 
 TEST(SceneTest, NewSceneHasTheInitialValues) {
     Scene scene;
-    EXPECT_EQ(scene.lights.viewpoint, 6);
-    const auto& camera = scene.lights.settings[kCameraSetting];
+    EXPECT_EQ(scene.lights().viewpoint, 6);
+    const auto& camera = scene.lights().settings[kCameraSetting];
     EXPECT_EQ(camera.direction, kViewpointPresets[6].direction);
     EXPECT_EQ(camera.elevation, kViewpointPresets[6].elevation);
     EXPECT_EQ(camera.zoom, 18);
     EXPECT_EQ(camera.offset, 40);
-    EXPECT_EQ(scene.lights.working, scene.lights.settings[0]);
+    EXPECT_EQ(scene.lights().working, scene.lights().settings[0]);
     EXPECT_EQ(scene.arrangement, kSim1Only);
     EXPECT_EQ(scene.currentCharacter, 0);
     EXPECT_FALSE(scene.characters[0].hidden);
@@ -39,7 +39,7 @@ TEST(SceneTest, NewSceneHasTheInitialValues) {
     EXPECT_EQ(scene.characters[1].characterType, kAdultMale);
     EXPECT_EQ(scene.characters[0].skeletonIndex, -1);
     for (int i = 0; i < kSceneChangeCount; ++i)
-        EXPECT_EQ(scene.TakeChangeFlag(i), i <= 6) << i;
+        EXPECT_EQ(scene.TakeChangeFlag(static_cast<SceneChange>(i)), i <= 6) << i;
     EXPECT_TRUE(scene.appearancePending);
 }
 
@@ -63,43 +63,44 @@ TEST(SceneTest, LoadSkeletonsSetsTheLibraryAndReportsAMissingSkeleton) {
 TEST(SceneTest, ViewpointAndSliderCodes) {
     Scene scene;
     clearFlags(scene);
-    scene.lights.viewpoint = 0;
-    const auto before = scene.lights.settings;
-    EXPECT_FALSE(scene.LightsCameraChanged(Scene::kLightsViewpoint));
-    EXPECT_EQ(scene.lights.settings, before);
-    EXPECT_TRUE(scene.TakeChangeFlag(kRefresh));
-    EXPECT_FALSE(scene.TakeChangeFlag(kCameraSetting));
+    const auto before = scene.lights().settings;
+    EXPECT_FALSE(scene.LightsCameraChanged(LightsCode::Viewpoint, 0).lightsCameraPage);
+    EXPECT_EQ(scene.lights().viewpoint, 0);
+    EXPECT_EQ(scene.lights().settings, before);
+    EXPECT_TRUE(scene.TakeChangeFlag(SceneChange::Refresh));
+    EXPECT_FALSE(scene.TakeChangeFlag(SceneChange::CameraSetting));
 
-    scene.lights.viewpoint = 5;  // "Face left"
-    scene.lights.selectedSetting = kCameraSetting;
-    EXPECT_TRUE(scene.LightsCameraChanged(Scene::kLightsViewpoint));
-    EXPECT_EQ(scene.lights.settings[kCameraSetting].direction, 270);
-    EXPECT_EQ(scene.lights.settings[kCameraSetting].elevation, 90);
-    EXPECT_EQ(scene.lights.working, scene.lights.settings[kCameraSetting]);
-    EXPECT_TRUE(scene.TakeChangeFlag(kCameraSetting));
+    scene.LightsCameraChanged(LightsCode::SelectItem, kCameraSetting);
+    EXPECT_TRUE(
+        scene.LightsCameraChanged(LightsCode::Viewpoint, 5).lightsCameraPage);  // "Face left"
+    EXPECT_EQ(scene.lights().settings[kCameraSetting].direction, 270);
+    EXPECT_EQ(scene.lights().settings[kCameraSetting].elevation, 90);
+    EXPECT_EQ(scene.lights().working, scene.lights().settings[kCameraSetting]);
+    EXPECT_TRUE(scene.TakeChangeFlag(SceneChange::CameraSetting));
 
     // Sliders on the camera make the viewpoint "set by hand"; on a light they leave it.
-    scene.lights.working.zoom = 77;
-    EXPECT_TRUE(scene.LightsCameraChanged(Scene::kLightsSliders));
-    EXPECT_EQ(scene.lights.viewpoint, 0);
-    EXPECT_EQ(scene.lights.settings[kCameraSetting].zoom, 77);
-    scene.lights.viewpoint = 3;
-    scene.lights.selectedSetting = kLight2Setting;
-    EXPECT_TRUE(scene.LightsCameraChanged(Scene::kLightsSelectItem));
-    scene.lights.working.flag = true;
-    EXPECT_FALSE(scene.LightsCameraChanged(Scene::kLightsSliders));
-    EXPECT_EQ(scene.lights.viewpoint, 3);
-    EXPECT_TRUE(scene.lights.settings[kLight2Setting].flag);
-    EXPECT_TRUE(scene.TakeChangeFlag(kLight2Setting));
+    ViewSetting working = scene.lights().working;
+    working.zoom = 77;
+    EXPECT_TRUE(scene.LightsCameraChanged(LightsCode::Sliders, working).lightsCameraPage);
+    EXPECT_EQ(scene.lights().viewpoint, 0);
+    EXPECT_EQ(scene.lights().settings[kCameraSetting].zoom, 77);
+    scene.LightsCameraChanged(LightsCode::Viewpoint, 3);
+    EXPECT_TRUE(scene.LightsCameraChanged(LightsCode::SelectItem, kLight2Setting).lightsCameraPage);
+    working = scene.lights().working;
+    working.flag = true;
+    EXPECT_FALSE(scene.LightsCameraChanged(LightsCode::Sliders, working).lightsCameraPage);
+    EXPECT_EQ(scene.lights().viewpoint, 3);
+    EXPECT_TRUE(scene.lights().settings[kLight2Setting].flag);
+    EXPECT_TRUE(scene.TakeChangeFlag(SceneChange::Light2Setting));
 
     // Reset restores the settings but keeps the viewpoint and the figures' colours.
     scene.characters[0].backgroundColour = 0x112233;
-    EXPECT_TRUE(scene.LightsCameraChanged(Scene::kLightsReset));
-    EXPECT_EQ(scene.lights.settings, defaultViewSettings());
-    EXPECT_EQ(scene.lights.working, scene.lights.settings[kLight2Setting]);
-    EXPECT_EQ(scene.lights.viewpoint, 3);
+    EXPECT_TRUE(scene.LightsCameraChanged(LightsCode::Reset).lightsCameraPage);
+    EXPECT_EQ(scene.lights().settings, defaultViewSettings());
+    EXPECT_EQ(scene.lights().working, scene.lights().settings[kLight2Setting]);
+    EXPECT_EQ(scene.lights().viewpoint, 3);
     EXPECT_EQ(scene.characters[0].backgroundColour, 0x112233u);
-    EXPECT_FALSE(scene.LightsCameraChanged(99));
+    EXPECT_FALSE(scene.LightsCameraChanged(static_cast<LightsCode>(99)).lightsCameraPage);
 }
 
 TEST(SceneTest, ArrangementsShowPlaceAndChooseTheControlledFigure) {
@@ -116,10 +117,11 @@ TEST(SceneTest, ArrangementsShowPlaceAndChooseTheControlledFigure) {
     };
     for (const auto& c : cases) {
         Scene scene;
-        scene.ApplyCharacterChange(0, kTwoOffset);
-        EXPECT_TRUE(scene.ApplyCharacterChange(1, 1));
-        bool refill = true;
-        EXPECT_TRUE(scene.ApplyCharacterChange(0, c.arrangement, {}, refill)) << c.arrangement;
+        scene.ApplyCharacterChange(CharacterCode::Arrangement, kTwoOffset);
+        EXPECT_TRUE(scene.ApplyCharacterChange(CharacterCode::ControlledFigure, 1).characterPage);
+        const ChangeResult result =
+            scene.ApplyCharacterChange(CharacterCode::Arrangement, c.arrangement);
+        EXPECT_TRUE(result.characterPage) << c.arrangement;
         EXPECT_EQ(scene.arrangement, c.arrangement);
         EXPECT_EQ(scene.characters[0].hidden, c.sim1Hidden) << c.arrangement;
         EXPECT_EQ(scene.characters[1].hidden, c.sim2Hidden) << c.arrangement;
@@ -127,99 +129,111 @@ TEST(SceneTest, ArrangementsShowPlaceAndChooseTheControlledFigure) {
         EXPECT_EQ(scene.characters[1].placementStep, c.step2) << c.arrangement;
         EXPECT_EQ(scene.currentCharacter, c.currentAfter) << c.arrangement;
         // A change of the controlled figure asks for a refill of the part lists.
-        EXPECT_EQ(refill, c.currentAfter == 0) << c.arrangement;
+        EXPECT_EQ(result.refillLists, c.currentAfter == 0) << c.arrangement;
     }
 }
 
 TEST(SceneTest, FigureChoiceFollowsTheArrangement) {
     Scene scene;
-    EXPECT_TRUE(scene.ApplyCharacterChange(0, kSim2Only));
+    EXPECT_TRUE(scene.ApplyCharacterChange(CharacterCode::Arrangement, kSim2Only).characterPage);
     EXPECT_TRUE(scene.characters[0].hidden);
     EXPECT_EQ(scene.currentCharacter, 1);
-    EXPECT_FALSE(scene.ApplyCharacterChange(1, 0));  // ignored while one figure is shown
+    EXPECT_FALSE(scene.ApplyCharacterChange(CharacterCode::ControlledFigure, 0)
+                     .characterPage);  // ignored while one figure is shown
     EXPECT_EQ(scene.currentCharacter, 1);
 
-    scene.ApplyCharacterChange(0, kTwoNoOffset);
+    scene.ApplyCharacterChange(CharacterCode::Arrangement, kTwoNoOffset);
     clearFlags(scene);
-    bool refill = false;
-    EXPECT_TRUE(scene.ApplyCharacterChange(1, 0, {}, refill));
-    EXPECT_TRUE(refill);
-    EXPECT_TRUE(scene.TakeChangeFlag(kKeyTimesChanged));
-    EXPECT_FALSE(scene.ApplyCharacterChange(1, 0));  // no change
-    EXPECT_FALSE(scene.TakeChangeFlag(kKeyTimesChanged));
-    EXPECT_FALSE(scene.ApplyCharacterChange(1, 2));  // no such figure
+    ChangeResult result = scene.ApplyCharacterChange(CharacterCode::ControlledFigure, 0);
+    EXPECT_TRUE(result.characterPage);
+    EXPECT_TRUE(result.refillLists);
+    EXPECT_TRUE(result.raised.contains(SceneChange::KeyTimesChanged));
+    EXPECT_TRUE(scene.TakeChangeFlag(SceneChange::KeyTimesChanged));
+    EXPECT_FALSE(
+        scene.ApplyCharacterChange(CharacterCode::ControlledFigure, 0).characterPage);  // no change
+    EXPECT_FALSE(scene.TakeChangeFlag(SceneChange::KeyTimesChanged));
+    EXPECT_FALSE(scene.ApplyCharacterChange(CharacterCode::ControlledFigure, 2)
+                     .characterPage);  // no such figure
     EXPECT_EQ(scene.currentCharacter, 0);
 
     // Same types: the lists still show the other figure's chosen names and texture filter,
     // and the keyframe times belong to the other figure.
     scene.characters[1].characterType = kAdultFemale;
-    refill = false;
-    EXPECT_TRUE(scene.ApplyCharacterChange(1, 1, {}, refill));
-    EXPECT_TRUE(refill);
-    EXPECT_TRUE(scene.TakeChangeFlag(kKeyTimesChanged));
+    result = scene.ApplyCharacterChange(CharacterCode::ControlledFigure, 1);
+    EXPECT_TRUE(result.characterPage);
+    EXPECT_TRUE(result.refillLists);
+    EXPECT_TRUE(scene.TakeChangeFlag(SceneChange::KeyTimesChanged));
 }
 
 TEST(SceneTest, SwitchingFiguresSwapsTheirBackgroundColours) {
     Scene scene;
-    scene.ApplyCharacterChange(0, kTwoNoOffset);
-    scene.lights.working.colour = 0x00102030;
-    EXPECT_TRUE(scene.LightsCameraChanged(Scene::kLightsColour));
+    scene.ApplyCharacterChange(CharacterCode::Arrangement, kTwoNoOffset);
+    ViewSetting working = scene.lights().working;
+    working.colour = 0x00102030;
+    EXPECT_TRUE(scene.LightsCameraChanged(LightsCode::Colour, working).lightsCameraPage);
     EXPECT_EQ(scene.characters[0].backgroundColour, 0x00102030u);
-    scene.ApplyCharacterChange(1, 1);
-    EXPECT_EQ(scene.lights.settings[0].colour, kWhite);
-    EXPECT_EQ(scene.lights.working.colour, kWhite);
-    scene.ApplyCharacterChange(1, 0);
-    EXPECT_EQ(scene.lights.settings[0].colour, 0x00102030u);
+    scene.ApplyCharacterChange(CharacterCode::ControlledFigure, 1);
+    EXPECT_EQ(scene.lights().settings[0].colour, kWhite);
+    EXPECT_EQ(scene.lights().working.colour, kWhite);
+    scene.ApplyCharacterChange(CharacterCode::ControlledFigure, 0);
+    EXPECT_EQ(scene.lights().settings[0].colour, 0x00102030u);
 
     // The stored World colour reaches both figures, so switching keeps it.
     Scene restarted;
-    restarted.SetWorldValue(0, 0x30);
-    restarted.SetWorldValue(1, 0x20);
-    restarted.SetWorldValue(2, 0x10);
-    restarted.ApplyCharacterChange(0, kTwoNoOffset);
-    restarted.ApplyCharacterChange(1, 1);
-    EXPECT_EQ(restarted.lights.settings[0].colour, 0x00102030u);
+    restarted.SetWorldValue(WorldValue::BackgroundRed, 0x30);
+    restarted.SetWorldValue(WorldValue::BackgroundGreen, 0x20);
+    restarted.SetWorldValue(WorldValue::BackgroundBlue, 0x10);
+    restarted.ApplyCharacterChange(CharacterCode::Arrangement, kTwoNoOffset);
+    restarted.ApplyCharacterChange(CharacterCode::ControlledFigure, 1);
+    EXPECT_EQ(restarted.lights().settings[0].colour, 0x00102030u);
     EXPECT_EQ(restarted.characters[0].backgroundColour, 0x00102030u);
 }
 
 TEST(SceneTest, WorldValues) {
     Scene scene;
-    EXPECT_EQ(scene.GetWorldValue(52), 0);  // Selected Frame flag
-    EXPECT_EQ(scene.GetWorldValue(53), -1);
-    EXPECT_EQ(scene.GetWorldValue(-1), -1);
-    EXPECT_FALSE(scene.SetWorldValue(53, 1));
-    EXPECT_FALSE(scene.SetWorldValue(-1, 1));
+    EXPECT_EQ(static_cast<int>(WorldValue::SelectedFrameFlag), 52);
+    EXPECT_EQ(scene.GetWorldValue(WorldValue::SelectedFrameFlag), 0);
+    EXPECT_EQ(scene.GetWorldValue(worldValue(kWorldValueCount)), -1);
+    EXPECT_EQ(scene.GetWorldValue(worldValue(-1)), -1);
+    EXPECT_FALSE(scene.SetWorldValue(worldValue(kWorldValueCount), 1));
+    EXPECT_FALSE(scene.SetWorldValue(worldValue(-1), 1));
 
+    using W = WorldValue;
     struct Case {
-        int n, value, expected;
+        WorldValue n;
+        int value, expected;
     };
     const Case cases[] = {
-        {18, 250, 180},                  // Background direction: above 200 means "not set"
-        {18, -5, -5},   {22, 1, 0},      // the Background's flag never turns on
-        {27, 1, 1},                      // Ambient flag
-        {27, 2, 0},                      // any other accepted value turns it off
-        {28, 300, 300},                  // Camera direction up to 360
-        {28, 361, 300}, {33, 330, 330},  // Light-1 direction
-        {48, 250, 180},                  // Selected Frame direction keeps the 200 rule
-        {29, 250, 60},                   // Camera elevation keeps it too
-        {6, 12, 12},                     // Light-1 red
-        {17, 256, 255},                  // not a byte: the colour stays
+        // Background direction: above 200 means "not set".
+        {W::BackgroundDirection, 250, 180},
+        {W::BackgroundDirection, -5, -5},
+        {W::BackgroundFlag, 1, 0},  // the Background's flag never turns on
+        {W::AmbientFlag, 1, 1},
+        {W::AmbientFlag, 2, 0},          // any other accepted value turns it off
+        {W::CameraDirection, 300, 300},  // Camera direction up to 360
+        {W::CameraDirection, 361, 300},
+        {W::Light1Direction, 330, 330},
+        {W::SelectedFrameDirection, 250, 180},  // Selected Frame direction keeps the 200 rule
+        {W::CameraElevation, 250, 60},          // Camera elevation keeps it too
+        {W::Light1Red, 12, 12},
+        {W::SelectedFrameBlue, 256, 255},  // not a byte: the colour stays
     };
     for (const auto& c : cases) {
-        EXPECT_TRUE(scene.SetWorldValue(c.n, c.value)) << c.n;
-        EXPECT_EQ(scene.GetWorldValue(c.n), c.expected) << c.n << " " << c.value;
+        const int n = static_cast<int>(c.n);
+        EXPECT_TRUE(scene.SetWorldValue(c.n, c.value)) << n;
+        EXPECT_EQ(scene.GetWorldValue(c.n), c.expected) << n << " " << c.value;
     }
     // Components one by one give exactly the colour.
-    scene.SetWorldValue(9, 1);
-    scene.SetWorldValue(10, 2);
-    scene.SetWorldValue(11, 3);
-    EXPECT_EQ(scene.lights.settings[kLight2Setting].colour, 0x00030201u);
+    scene.SetWorldValue(WorldValue::Light2Red, 1);
+    scene.SetWorldValue(WorldValue::Light2Green, 2);
+    scene.SetWorldValue(WorldValue::Light2Blue, 3);
+    EXPECT_EQ(scene.lights().settings[kLight2Setting].colour, 0x00030201u);
     // Background values reach the working copy.
-    scene.SetWorldValue(20, 33);
-    EXPECT_EQ(scene.lights.working.zoom, 33);
+    scene.SetWorldValue(WorldValue::BackgroundZoom, 33);
+    EXPECT_EQ(scene.lights().working.zoom, 33);
     // Every value reads back.
-    for (int n = 0; n < Scene::kWorldValueCount; ++n)
-        EXPECT_GE(scene.GetWorldValue(n), -5) << n;
+    for (int n = 0; n < kWorldValueCount; ++n)
+        EXPECT_GE(scene.GetWorldValue(worldValue(n)), -5) << n;
 }
 
 TEST(SceneTest, SpeedsFlagsAndMessages) {
@@ -234,15 +248,15 @@ TEST(SceneTest, SpeedsFlagsAndMessages) {
         EXPECT_EQ(scene.speedChoice, c.choice);
         EXPECT_EQ(scene.stepPerFrame, c.step) << c.choice;
         EXPECT_EQ(scene.framesToSkip, c.skip) << c.choice;
-        EXPECT_TRUE(scene.TakeChangeFlag(kRefresh));
+        EXPECT_TRUE(scene.TakeChangeFlag(SceneChange::Refresh));
     }
-    EXPECT_FALSE(scene.TakeChangeFlag(15));
-    EXPECT_FALSE(scene.TakeChangeFlag(-1));
+    EXPECT_FALSE(scene.TakeChangeFlag(static_cast<SceneChange>(kSceneChangeCount)));
+    EXPECT_FALSE(scene.TakeChangeFlag(static_cast<SceneChange>(-1)));
 
     scene.SetMessage("Load failed - please close program");
     EXPECT_EQ(scene.exchangeText, "Load failed - please close program");
-    EXPECT_TRUE(scene.TakeChangeFlag(kMessageChanged));
-    EXPECT_FALSE(scene.TakeChangeFlag(kMessageChanged));
+    EXPECT_TRUE(scene.TakeChangeFlag(SceneChange::MessageChanged));
+    EXPECT_FALSE(scene.TakeChangeFlag(SceneChange::MessageChanged));
     scene.SetMessage(std::nullopt);
     EXPECT_EQ(scene.exchangeText, "");
 }
@@ -250,37 +264,42 @@ TEST(SceneTest, SpeedsFlagsAndMessages) {
 TEST(SceneTest, BackdropAndCapturePathsAreKeptApart) {
     Scene scene;
     clearFlags(scene);
-    EXPECT_TRUE(scene.ApplyCharacterChange(12, 0, "/pictures/sky.bmp"));
-    EXPECT_TRUE(scene.TakeChangeFlag(kBackdropChanged));
-    EXPECT_FALSE(scene.ApplyCharacterChange(15, 1, "/captures/shot.bmp"));
-    EXPECT_TRUE(scene.TakeChangeFlag(kCaptureHalf));
-    EXPECT_FALSE(scene.ApplyCharacterChange(15, 0, "/captures/full.bmp"));
-    EXPECT_TRUE(scene.TakeChangeFlag(kCaptureFull));
+    EXPECT_TRUE(scene.ApplyCharacterChange(CharacterCode::BackdropPicture, 0, "/pictures/sky.bmp")
+                    .characterPage);
+    EXPECT_TRUE(scene.TakeChangeFlag(SceneChange::BackdropChanged));
+    EXPECT_FALSE(
+        scene.ApplyCharacterChange(CharacterCode::Capture, 1, "/captures/shot.bmp").characterPage);
+    EXPECT_TRUE(scene.TakeChangeFlag(SceneChange::CaptureHalf));
+    EXPECT_FALSE(
+        scene.ApplyCharacterChange(CharacterCode::Capture, 0, "/captures/full.bmp").characterPage);
+    EXPECT_TRUE(scene.TakeChangeFlag(SceneChange::CaptureFull));
     scene.SetMessage("Capturing");
     EXPECT_EQ(scene.backdropPath, "/pictures/sky.bmp");
     EXPECT_EQ(scene.capturePath, "/captures/full.bmp");
 
-    EXPECT_FALSE(scene.ApplyCharacterChange(13, 1));
-    EXPECT_TRUE(scene.TakeChangeFlag(kBackdropResult));
-    EXPECT_TRUE(scene.lights.backdropLoaded);
-    EXPECT_TRUE(scene.lights.settings[0].flag);
-    EXPECT_TRUE(scene.lights.working.flag);
-    scene.ApplyCharacterChange(13, 0);
-    EXPECT_FALSE(scene.lights.settings[0].flag);
+    EXPECT_FALSE(scene.ApplyCharacterChange(CharacterCode::BackdropResult, 1).characterPage);
+    EXPECT_TRUE(scene.TakeChangeFlag(SceneChange::BackdropResult));
+    EXPECT_TRUE(scene.lights().backdropLoaded);
+    EXPECT_TRUE(scene.lights().settings[0].flag);
+    EXPECT_TRUE(scene.lights().working.flag);
+    scene.ApplyCharacterChange(CharacterCode::BackdropResult, 0);
+    EXPECT_FALSE(scene.lights().settings[0].flag);
 }
 
 TEST(SceneTest, FilterCodesAskForARefill) {
     Scene scene;
-    for (int code : {21, 22, 23, 24}) {
-        bool refill = false;
-        EXPECT_TRUE(scene.ApplyCharacterChange(code, 0, {}, refill)) << code;
-        EXPECT_TRUE(refill) << code;
+    for (CharacterCode code : {CharacterCode::Filter, CharacterCode::BodyShape,
+                               CharacterCode::SkinTone, CharacterCode::ReloadFileLists}) {
+        const ChangeResult result = scene.ApplyCharacterChange(code, 0);
+        EXPECT_TRUE(result.characterPage) << static_cast<int>(code);
+        EXPECT_TRUE(result.refillLists) << static_cast<int>(code);
     }
     EXPECT_FALSE(scene.meshCatalog.filter().filterOn);
-    bool refill = true;
-    EXPECT_FALSE(scene.ApplyCharacterChange(99, 0, {}, refill));
-    EXPECT_FALSE(refill);
-    EXPECT_TRUE(scene.TakeChangeFlag(kRefresh));
+    const ChangeResult unknown = scene.ApplyCharacterChange(static_cast<CharacterCode>(99), 0);
+    EXPECT_FALSE(unknown.characterPage);
+    EXPECT_FALSE(unknown.refillLists);
+    EXPECT_TRUE(unknown.viewRefresh());
+    EXPECT_TRUE(scene.TakeChangeFlag(SceneChange::Refresh));
 }
 
 class SceneWithSkeletons : public ::testing::Test {
@@ -296,8 +315,13 @@ class SceneWithSkeletons : public ::testing::Test {
 };
 
 TEST_F(SceneWithSkeletons, BackgroundFadesTowardTheSelectedFrameColour) {
-    scene.lights.settings[kBackgroundSetting].colour = 0x00FF8000;     // blue 255, green 128
-    scene.lights.settings[kSelectedFrameSetting].colour = 0x000000FF;  // red
+    for (const auto& [setting, colour] : {std::pair{kSelectedFrameSetting, 0x000000FFu},  // red
+                                          std::pair{kBackgroundSetting, 0x00FF8000u}}) {
+        scene.LightsCameraChanged(LightsCode::SelectItem, setting);
+        ViewSetting working = scene.lights().working;
+        working.colour = colour;  // the background: blue 255, green 128
+        scene.LightsCameraChanged(LightsCode::Colour, working);
+    }
     // Static: the background colour, turned into the device's order.
     EXPECT_EQ(scene.BackgroundColour(), 0x000080FFu);
 
@@ -311,7 +335,7 @@ TEST_F(SceneWithSkeletons, BackgroundFadesTowardTheSelectedFrameColour) {
 
 TEST_F(SceneWithSkeletons, FrameUpdateDrivesTheFiguresOrTheSequence) {
     scene.SetSpeed(kSpeedTimes4);
-    scene.ApplyCharacterChange(0, kTwoNoOffset);
+    scene.ApplyCharacterChange(CharacterCode::Arrangement, kTwoNoOffset);
     auto& sim1 = scene.characters[0].animation;
     auto& sim2 = scene.characters[1].animation;
     sim1.newAnimation(scene.poseLibrary, 0, -1, 10);
@@ -338,7 +362,7 @@ TEST_F(SceneWithSkeletons, FrameUpdateDrivesTheFiguresOrTheSequence) {
 }
 
 TEST_F(SceneWithSkeletons, EqualLengthAnimationsRestartTogether) {
-    scene.ApplyCharacterChange(0, kTwoNoOffset);
+    scene.ApplyCharacterChange(CharacterCode::Arrangement, kTwoNoOffset);
     auto& a = scene.characters[0].animation;
     auto& b = scene.characters[1].animation;
     a.newAnimation(scene.poseLibrary, 0, -1, 10);
@@ -395,6 +419,34 @@ TEST_F(SceneWithSkeletons, RepaintsBetweenTicksDrawTheSamePose) {
     const std::vector<RenderVertex> next = device.draws()[0]->vertices;
     ASSERT_FALSE(next.empty());
     EXPECT_FLOAT_EQ(next[0].x, ticked[0].x + 1.0f);
+}
+
+TEST_F(SceneWithSkeletons, RestoringAnimationContentKeepsPlaybackGoing) {
+    auto& animation = scene.characters[0].animation;
+    fixture::makePerFrame(animation, 20);
+    for (int i = 0; i < 5; ++i)
+        scene.AdvanceTime();
+    ASSERT_EQ(animation.time(), 5);
+    // A snapshot taken while an edit is pending.
+    animation.setEdit(kRootChannel, Quaternion{0.0f, 3.0f, 0.0f, 0.0f}, 5, 0, 0);
+    const AnimationContent snapshot = animation.content();
+    animation.clearEdit();
+
+    // The content changes while it plays.
+    animation.poses().get(7)->root.x = 100.0f;
+    animation.names().add("changed");
+    animation.setSaved(false);
+    scene.AdvanceTime();
+    ASSERT_EQ(animation.time(), 6);
+
+    animation.restoreContent(snapshot);
+    EXPECT_EQ(animation.time(), 6);  // not rewound
+    EXPECT_TRUE(animation.saved());
+    EXPECT_EQ(animation.names().count(), snapshot.names.count());
+    EXPECT_EQ(animation.editChannel(), kNoChannel);  // the edit does not come back
+    scene.AdvanceTime();
+    EXPECT_EQ(animation.time(), 7);
+    EXPECT_EQ(scene.characters[0].pose.root.x, 7.0f);  // the restored frame plays
 }
 
 TEST(AdjustJointTest, StepSizesAndTranslations) {
@@ -471,18 +523,18 @@ TEST(AdjustJointTest, PerFrameEditsUsePreEditPost) {
 
 TEST(AdjustJointTest, SceneCodesCommitBeforeChangingJoint) {
     Scene scene;
-    scene.ApplyCharacterChange(7, 10);
-    scene.ApplyCharacterChange(9, 80);
+    scene.ApplyCharacterChange(CharacterCode::Joint, 10);
+    scene.ApplyCharacterChange(CharacterCode::JointSlider1, 80);
     EXPECT_EQ(scene.characters[0].animation.editChannel(), 8);
     EXPECT_EQ(scene.characters[0].sliderPositions[0], 80);
-    EXPECT_TRUE(scene.ApplyCharacterChange(7, 11));
+    EXPECT_TRUE(scene.ApplyCharacterChange(CharacterCode::Joint, 11).characterPage);
     EXPECT_EQ(scene.characters[0].sliderPositions[0], 50);
     EXPECT_EQ(scene.characters[0].selectedJoint, 11);
-    scene.ApplyCharacterChange(18, 30);
+    scene.ApplyCharacterChange(CharacterCode::EditSpread, 30);
     EXPECT_EQ(scene.characters[0].editSpread[1], 30);
-    scene.ApplyCharacterChange(16, 12);
+    scene.ApplyCharacterChange(CharacterCode::AnimationTime, 12);
     EXPECT_EQ(scene.animationTime, 12);
-    EXPECT_TRUE(scene.ApplyCharacterChange(8, 2));
+    EXPECT_TRUE(scene.ApplyCharacterChange(CharacterCode::SliderResolution, 2).characterPage);
     EXPECT_EQ(scene.sliderResolution, 2);
 }
 

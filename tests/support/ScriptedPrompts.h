@@ -14,7 +14,8 @@
 namespace kinemor::testing {
 
 // Prompts answered from a script the test sets up beforehand, recording every message and
-// question with its caption. An unscripted question answers No, an unscripted dialog Cancel.
+// question with its caption and every dialog's request. An unscripted question answers No, an
+// unscripted dialog Cancel.
 class ScriptedPrompts final : public Prompts {
   public:
     struct Shown {
@@ -45,6 +46,39 @@ class ScriptedPrompts final : public Prompts {
         colourRequests.push_back(initial);
         return take(colourAnswers).value_or(std::nullopt);
     }
+    void about() override { ++aboutShown; }
+    std::optional<SelectPoseResult> selectPose(const SelectPoseRequest& request) override {
+        selectPoseRequests.push_back(request);
+        return take(selectPoseAnswers).value_or(std::nullopt);
+    }
+    std::optional<SubsetDefinition> selectSubset(const SelectSubsetRequest& request) override {
+        selectSubsetRequests.push_back(request);
+        return take(selectSubsetAnswers).value_or(std::nullopt);
+    }
+    std::optional<std::string> inputName() override {
+        ++inputNameShown;
+        return take(inputNameAnswers).value_or(std::nullopt);
+    }
+    std::optional<AddKeyFrameResult> addKeyFrame(const AddKeyFrameRequest& request) override {
+        addKeyFrameRequests.push_back(request);
+        return take(addKeyFrameAnswers).value_or(std::nullopt);
+    }
+    std::optional<NewKeyFrameResult> newKeyFrame(const NewKeyFrameRequest& request) override {
+        newKeyFrameRequests.push_back(request);
+        return take(newKeyFrameAnswers).value_or(std::nullopt);
+    }
+    std::optional<ChangePropResult> changeProp(const ChangePropRequest& request) override {
+        changePropRequests.push_back(request);
+        return take(changePropAnswers).value_or(std::nullopt);
+    }
+    std::optional<int> inputValue(const IntValueRequest& request) override {
+        inputValueRequests.push_back(request);
+        return take(inputValueAnswers).value_or(std::nullopt);
+    }
+    std::optional<int> selectSkill(const SelectSkillRequest& request) override {
+        selectSkillRequests.push_back(request);
+        return take(selectSkillAnswers).value_or(std::nullopt);
+    }
 
     // Messages only (questions left out).
     std::vector<Shown> messages() const {
@@ -63,6 +97,25 @@ class ScriptedPrompts final : public Prompts {
     std::deque<std::optional<std::filesystem::path>> openAnswers;
     std::deque<std::optional<std::filesystem::path>> saveAnswers;
     std::deque<std::optional<std::uint32_t>> colourAnswers;
+
+    // Dialogs: the requests they were opened with and the answers they give, in order.
+    int aboutShown = 0;
+    int inputNameShown = 0;
+    std::vector<SelectPoseRequest> selectPoseRequests;
+    std::vector<SelectSubsetRequest> selectSubsetRequests;
+    std::vector<AddKeyFrameRequest> addKeyFrameRequests;
+    std::vector<NewKeyFrameRequest> newKeyFrameRequests;
+    std::vector<ChangePropRequest> changePropRequests;
+    std::vector<IntValueRequest> inputValueRequests;
+    std::vector<SelectSkillRequest> selectSkillRequests;
+    std::deque<std::optional<SelectPoseResult>> selectPoseAnswers;
+    std::deque<std::optional<SubsetDefinition>> selectSubsetAnswers;
+    std::deque<std::optional<std::string>> inputNameAnswers;
+    std::deque<std::optional<AddKeyFrameResult>> addKeyFrameAnswers;
+    std::deque<std::optional<NewKeyFrameResult>> newKeyFrameAnswers;
+    std::deque<std::optional<ChangePropResult>> changePropAnswers;
+    std::deque<std::optional<int>> inputValueAnswers;
+    std::deque<std::optional<int>> selectSkillAnswers;
 
   private:
     template <typename T>

@@ -1,0 +1,145 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <variant>
+
+#include "core/Message.h"
+#include "scene/LightsCameraState.h"
+#include "scene/SceneChanges.h"
+#include "sequencer/CommandNode.h"
+
+namespace kinemor {
+
+class Scene;
+
+// Every change the user makes reaches the scene as one of these commands, through execute()
+// (commands/Execute.h). Each carries the values its control or menu item gives; nothing is
+// written into the scene before the command runs.
+
+// --- control panel ---------------------------------------------------------------------------
+
+// A control of the lights and camera page. value: the turntable mode (Rotation), the viewpoint
+// preset (Viewpoint) or the setting to show (SelectItem). working: the page's copy of the shown
+// setting as its sliders, boxes and colour button left it (Sliders, Colour).
+struct LightsCameraCommand {
+    LightsCode code = LightsCode::Rotation;
+    int value = 0;
+    ViewSetting working;
+};
+
+// A control of the character page or the joint controls, or the view's own reports (backdrop
+// result, textures released) and the capture command.
+struct CharacterCommand {
+    CharacterCode code = CharacterCode::Arrangement;
+    int value = 0;
+    std::string name;
+};
+
+// --- menu ------------------------------------------------------------------------------------
+
+// Speed menu (0 "Normal" .. 5 "Single step"), then Step.
+struct SetSpeedCommand {
+    int choice = 0;
+};
+// Step: the view renders at its next tick and a sequence waiting at a Wait goes on.
+struct StepCommand {};
+struct ToggleShowBlendCommand {};
+struct ToggleOldSliderOrderCommand {};
+struct ReloadFileListsCommand {};
+struct ResetViewDefaultsCommand {};
+
+// --- sequencing page -------------------------------------------------------------------------
+
+// "Sim1", "Sim2", "Both": the tree shown, edited and run.
+struct SelectTreeCommand {
+    int tree = 0;
+};
+// "Add" (a sibling after the node) or "+Child" (a last child of the node).
+struct AddNodeCommand {
+    int id = 1;
+    bool asChild = false;
+};
+// "Delete".
+struct RemoveNodeCommand {
+    int id = 0;
+};
+// "Change node type".
+struct ChangeNodeKindCommand {
+    int id = 0;
+    CommandKind kind = CommandKind::Unset;
+};
+// An action list: the catalog entry index (an index without a catalog name means the figure's
+// own animation, "<Edit>") for the first or the second figure of an Action.
+struct SetNodeActionCommand {
+    int id = 0;
+    bool second = false;
+    int index = -1;
+};
+// The loop edits: the count of a Loop*n or the maximum of a Random loop, or (minimum) the
+// minimum of a Random loop.
+struct SetLoopValueCommand {
+    int id = 0;
+    bool minimum = false;
+    int value = 0;
+};
+struct RunSequenceCommand {};
+struct HaltSequenceCommand {};
+// "Write" and "Load": the file is asked for through the prompts.
+struct WriteStateFileCommand {};
+struct LoadStateFileCommand {};
+
+using Command = std::variant<LightsCameraCommand, CharacterCommand, SetSpeedCommand, StepCommand,
+                             ToggleShowBlendCommand, ToggleOldSliderOrderCommand,
+                             ReloadFileListsCommand, ResetViewDefaultsCommand, SelectTreeCommand,
+                             AddNodeCommand, RemoveNodeCommand, ChangeNodeKindCommand,
+                             SetNodeActionCommand, SetLoopValueCommand, RunSequenceCommand,
+                             HaltSequenceCommand, WriteStateFileCommand, LoadStateFileCommand>;
+
+// What a command did, for the part of the user interface that sent it.
+struct CommandResult {
+    // Pages to redraw, part lists to refill, change flags raised, a failed mesh or texture load.
+    ChangeResult change;
+    // The control panel rebuilds its current page (a menu setting that every page shows).
+    bool rebuildPanel = false;
+    // The sequencing page rebuilds its tree from the sequencer (another tree, a removal, a file).
+    bool rebuildTree = false;
+    // The sequencing page redraws its selected node (its label, kind or values changed).
+    bool refreshNode = false;
+    // The node the sequencing page selects next: the one added, the one that follows a removed
+    // node, the one a structure error is about; 0 for none.
+    int selectNode = 0;
+    // The view renders at its next display tick, whatever the speed's skip count.
+    bool renderNow = false;
+    // The view draws the scene again (without moving time): drawing options changed.
+    bool redrawView = false;
+    // The message the command showed to the user (already shown through the prompts).
+    Message message;
+};
+
+// The parts of the scene a command may change. An undo history records a snapshot of each part
+// named here before the command runs, and restores those parts to undo it.
+struct CommandScope {
+    bool lightsCamera = false;
+    // A figure's animation: its content, its playback and its pending joint edit.
+    std::array<bool, 2> animation{};
+    // A figure's appearance: type, skeleton, meshes and textures, visibility and placement,
+    // its own background colour.
+    std::array<bool, 2> appearance{};
+    bool poseLibrary = false;
+    // The content of each sequencer tree.
+    std::array<bool, 3> sequencerTree{};
+    // Which tree is selected and whether and where a sequence runs.
+    bool sequencerPlayback = false;
+    // Speed, drawing options, joint-control settings and the catalog filter.
+    bool settings = false;
+
+    bool empty() const;
+    friend bool operator==(const CommandScope&, const CommandScope&) = default;
+};
+
+// What the command would touch if run now (the controlled figure and the selected tree are
+// read from the scene).
+CommandScope touches(const Scene& scene, const Command& command);
+
+}  // namespace kinemor

@@ -1,0 +1,218 @@
+#include "commands/Execute.h"
+
+#include <optional>
+#include <string>
+
+#include "platform/Prompts.h"
+#include "scene/Scene.h"
+
+namespace kinemor {
+
+namespace {
+
+// The state file dialogs of the sequencing page.
+FileRequest stateFileRequest() {
+    FileRequest request;
+    request.filters = "Kinemor state (*.kms)\nAll files (*)";
+    request.defaultExtension = "kms";
+    return request;
+}
+
+class Executor {
+  public:
+    Executor(Scene& scene, Prompts& prompts) : scene_(scene), prompts_(prompts) {}
+
+    CommandResult operator()(const LightsCameraCommand& c) {
+        CommandResult r;
+        if (c.code == LightsCode::Sliders || c.code == LightsCode::Colour)
+            r.change = scene_.LightsCameraChanged(c.code, c.working);
+        else
+            r.change = scene_.LightsCameraChanged(c.code, c.value);
+        return r;
+    }
+
+    CommandResult operator()(const CharacterCommand& c) {
+        CommandResult r;
+        r.change = scene_.ApplyCharacterChange(c.code, c.value, c.name);
+        return r;
+    }
+
+    CommandResult operator()(const SetSpeedCommand& c) {
+        scene_.SetSpeed(c.choice);
+        return step();
+    }
+
+    CommandResult operator()(const StepCommand&) { return step(); }
+
+    CommandResult operator()(const ToggleShowBlendCommand&) {
+        scene_.showBlend = !scene_.showBlend;
+        CommandResult r;
+        r.redrawView = true;
+        return r;
+    }
+
+    CommandResult operator()(const ToggleOldSliderOrderCommand&) {
+        scene_.oldSliderOrder = !scene_.oldSliderOrder;
+        CommandResult r;
+        r.change = scene_.ApplyCharacterChange(CharacterCode::SliderOrder);
+        r.rebuildPanel = true;
+        return r;
+    }
+
+    CommandResult operator()(const ReloadFileListsCommand&) {
+        CommandResult r;
+        r.change = scene_.ApplyCharacterChange(CharacterCode::ReloadFileLists);
+        return r;
+    }
+
+    CommandResult operator()(const ResetViewDefaultsCommand&) {
+        CommandResult r;
+        r.change = scene_.LightsCameraChanged(LightsCode::Reset);
+        r.rebuildPanel = true;
+        return r;
+    }
+
+    CommandResult operator()(const SelectTreeCommand& c) {
+        scene_.sequencer.Select(c.tree, &scene_.sequencerHost());
+        CommandResult r;
+        r.rebuildTree = true;
+        return r;
+    }
+
+    CommandResult operator()(const AddNodeCommand& c) {
+        Sequencer& sequencer = scene_.sequencer;
+        const CommandNode* added =
+            c.asChild ? sequencer.AddChild(c.id) : sequencer.AddSibling(c.id);
+        CommandResult r;
+        if (added) {
+            r.selectNode = added->id;
+            r.refreshNode = true;
+        }
+        return r;
+    }
+
+    CommandResult operator()(const RemoveNodeCommand& c) {
+        const CommandNode* next = scene_.sequencer.RemoveNode(c.id);
+        CommandResult r;
+        if (next) {
+            r.selectNode = next->id;
+            r.rebuildTree = true;
+        }
+        return r;
+    }
+
+    CommandResult operator()(const ChangeNodeKindCommand& c) {
+        const CommandNode* node =
+            scene_.sequencer.ChangeKind(c.id, static_cast<int>(c.kind), &scene_.sequencerHost());
+        CommandResult r;
+        r.refreshNode = node != nullptr;
+        return r;
+    }
+
+    CommandResult operator()(const SetNodeActionCommand& c) {
+        Sequencer& sequencer = scene_.sequencer;
+        CommandResult r;
+        const CommandNode* node = sequencer.FindNode(c.id);
+        if (!node || node->kind != CommandKind::Action)
+            return r;
+        // An entry without a catalog name stands for the figure's own animation.
+        const std::optional<std::string_view> name = scene_.animationCatalog.nameOf(c.index);
+        const int index = name ? c.index : -1;
+        // Copies: MakeAction replaces the names these would otherwise point into.
+        const std::optional<std::string> name1 = node->actionName1;
+        const std::optional<std::string> name2 = node->actionName2;
+        if (c.second) {
+            sequencer.SetAction(c.id, node->low, name1, index, name, &scene_.sequencerHost());
+        } else {
+            sequencer.SetAction(c.id, index, name, node->high, name2, &scene_.sequencerHost());
+        }
+        r.refreshNode = true;
+        return r;
+    }
+
+    CommandResult operator()(const SetLoopValueCommand& c) {
+        CommandResult r;
+        if (c.value < 0) {
+            prompts_.message(kLoopCountNegative, kValueErrorCaption, PromptIcon::None);
+            r.message = kLoopCountNegative;
+            return r;
+        }
+        CommandNode* node = scene_.sequencer.FindNode(c.id);
+        if (!node)
+            return r;
+        if (node->kind == CommandKind::RandomLoop) {
+            if (c.minimum)
+                node->MakeRandomLoop(c.value, node->high);
+            else
+                node->MakeRandomLoop(node->low, c.value);
+        } else if (node->kind == CommandKind::Loop && !c.minimum) {
+            node->MakeLoop(c.value);
+        } else {
+            return r;
+        }
+        r.refreshNode = true;
+        return r;
+    }
+
+    CommandResult operator()(const RunSequenceCommand&) {
+        CommandNode* bad = nullptr;
+        CommandResult r;
+        if (Message message = scene_.sequencer.Run(scene_.sequencerHost(), &bad)) {
+            prompts_.message(*message, kStructureErrorCaption, PromptIcon::None);
+            r.message = message;
+            r.selectNode = bad ? bad->id : 0;
+        }
+        r.refreshNode = true;
+        return r;
+    }
+
+    CommandResult operator()(const HaltSequenceCommand&) {
+        scene_.sequencer.Halt();
+        return {};
+    }
+
+    CommandResult operator()(const WriteStateFileCommand&) {
+        CommandResult r;
+        const auto path = prompts_.saveFile(stateFileRequest());
+        if (!path)
+            return r;
+        if (Message message = scene_.WriteStateFile(*path)) {
+            prompts_.message(*message, kWriteStateFileCaption, PromptIcon::None);
+            r.message = message;
+        }
+        return r;
+    }
+
+    CommandResult operator()(const LoadStateFileCommand&) {
+        CommandResult r;
+        const auto path = prompts_.openFile(stateFileRequest());
+        if (!path)
+            return r;
+        // The read shows its own messages; whatever it applied is shown afterwards, even when
+        // it stopped early.
+        scene_.ReadStateFile(*path, prompts_);
+        r.rebuildTree = true;
+        r.change.characterPage = true;
+        r.change.refillLists = true;
+        return r;
+    }
+
+  private:
+    CommandResult step() {
+        scene_.sequencer.ReleaseWait();
+        CommandResult r;
+        r.renderNow = true;
+        return r;
+    }
+
+    Scene& scene_;
+    Prompts& prompts_;
+};
+
+}  // namespace
+
+CommandResult execute(Scene& scene, Prompts& prompts, const Command& command) {
+    return std::visit(Executor{scene, prompts}, command);
+}
+
+}  // namespace kinemor

@@ -1,0 +1,292 @@
+#include "commands/Execute.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "scene/Scene.h"
+#include "support/ScratchFolder.h"
+#include "support/ScriptedPrompts.h"
+
+namespace kinemor {
+namespace {
+
+using testing::ScratchFolder;
+using testing::ScriptedPrompts;
+
+void clearFlags(Scene& scene) {
+    for (int i = 0; i < kSceneChangeCount; ++i)
+        scene.TakeChangeFlag(static_cast<SceneChange>(i));
+}
+
+// The camera as the page's working copy shows it after choosing the "Camera" item.
+ViewSetting cameraWith(int zoom) {
+    ViewSetting camera = defaultViewSettings()[kCameraSetting];
+    camera.zoom = zoom;
+    return camera;
+}
+
+TEST(ExecuteTest, PanelCodesReachTheScene) {
+    struct Case {
+        const char* what;
+        std::vector<Command> before;  // run first, results ignored
+        Command command;
+        std::function<void(const Scene&, const CommandResult&)> check;
+    };
+    const Case cases[] = {
+        {"viewpoint preset while the camera is shown",
+         {LightsCameraCommand{LightsCode::SelectItem, kCameraSetting, {}}},
+         LightsCameraCommand{LightsCode::Viewpoint, 5, {}},
+         [](const Scene& scene, const CommandResult& r) {
+             EXPECT_TRUE(r.change.lightsCameraPage);
+             EXPECT_EQ(scene.lights().viewpoint, 5);
+             EXPECT_EQ(scene.lights().settings[kCameraSetting].direction, 270);
+             EXPECT_TRUE(r.change.raised.contains(SceneChange::CameraSetting));
+             EXPECT_TRUE(r.change.viewRefresh());
+         }},
+        {"camera sliders make the viewpoint hand-set",
+         {LightsCameraCommand{LightsCode::SelectItem, kCameraSetting, {}}},
+         LightsCameraCommand{LightsCode::Sliders, 0, cameraWith(77)},
+         [](const Scene& scene, const CommandResult& r) {
+             EXPECT_TRUE(r.change.lightsCameraPage);
+             EXPECT_EQ(scene.lights().settings[kCameraSetting].zoom, 77);
+             EXPECT_EQ(scene.lights().viewpoint, 0);
+         }},
+        {"turntable",
+         {},
+         LightsCameraCommand{LightsCode::Rotation, 2, {}},
+         [](const Scene& scene, const CommandResult& r) {
+             EXPECT_FALSE(r.change.lightsCameraPage);
+             EXPECT_EQ(scene.lights().rotation, 2);
+         }},
+        {"arrangement",
+         {},
+         CharacterCommand{CharacterCode::Arrangement, kSim2Only, {}},
+         [](const Scene& scene, const CommandResult& r) {
+             EXPECT_TRUE(r.change.characterPage);
+             EXPECT_TRUE(r.change.refillLists);
+             EXPECT_EQ(scene.currentCharacter, 1);
+             EXPECT_TRUE(scene.characters[0].hidden);
+         }},
+        {"figure choice ignored while one figure is shown",
+         {CharacterCommand{CharacterCode::Arrangement, kSim2Only, {}}},
+         CharacterCommand{CharacterCode::ControlledFigure, 0, {}},
+         [](const Scene& scene, const CommandResult& r) {
+             EXPECT_FALSE(r.change.characterPage);
+             EXPECT_EQ(scene.currentCharacter, 1);
+         }},
+        {"joint slider",
+         {CharacterCommand{CharacterCode::Joint, 10, {}}},
+         CharacterCommand{CharacterCode::JointSlider1, 80, {}},
+         [](const Scene& scene, const CommandResult& r) {
+             EXPECT_FALSE(r.change.characterPage);
+             EXPECT_EQ(scene.characters[0].sliderPositions[0], 80);
+             EXPECT_EQ(scene.characters[0].animation.editChannel(), 8);
+         }},
+        {"backdrop picture",
+         {},
+         CharacterCommand{CharacterCode::BackdropPicture, 0, "/pictures/sky.bmp"},
+         [](const Scene& scene, const CommandResult& r) {
+             EXPECT_TRUE(r.change.raised.contains(SceneChange::BackdropChanged));
+             EXPECT_EQ(scene.backdropPath, "/pictures/sky.bmp");
+         }},
+        {"skin tone",
+         {},
+         CharacterCommand{CharacterCode::SkinTone, 2, {}},
+         [](const Scene& scene, const CommandResult& r) {
+             EXPECT_TRUE(r.change.refillLists);
+             EXPECT_EQ(scene.meshCatalog.filter().skinTone, 2);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene scene;
+        ScriptedPrompts prompts;
+        for (const auto& command : c.before)
+            execute(scene, prompts, command);
+        clearFlags(scene);
+        const CommandResult result = execute(scene, prompts, c.command);
+        c.check(scene, result);
+        // What the result names stays raised for the view's poll.
+        for (int i = 0; i < kSceneChangeCount; ++i) {
+            const auto flag = static_cast<SceneChange>(i);
+            EXPECT_EQ(scene.TakeChangeFlag(flag), result.change.raised.contains(flag)) << i;
+        }
+        EXPECT_TRUE(prompts.shown.empty());
+    }
+}
+
+TEST(ExecuteTest, SpeedMenuStepsAndReleasesAWait) {
+    Scene scene;
+    ScriptedPrompts prompts;
+    auto& sequencer = scene.sequencer;
+    const int wait = sequencer.AddChild(1)->id;
+    sequencer.ChangeKind(wait, static_cast<int>(CommandKind::Wait));
+    sequencer.SetRunning(true);
+    scene.AdvanceTime();
+    ASSERT_EQ(sequencer.current()->id, wait);
+    ASSERT_TRUE(sequencer.AwaitingStep());
+
+    const CommandResult result = execute(scene, prompts, SetSpeedCommand{kSpeedSingleStep});
+    EXPECT_EQ(scene.speedChoice, kSpeedSingleStep);
+    EXPECT_EQ(scene.framesToSkip, 10000);
+    EXPECT_TRUE(result.renderNow);
+    EXPECT_FALSE(sequencer.AwaitingStep());  // the Wait is released
+    EXPECT_TRUE(scene.TakeChangeFlag(SceneChange::Refresh));
+}
+
+TEST(ExecuteTest, MenuSettingsToggleAndRebuildThePanel) {
+    Scene scene;
+    ScriptedPrompts prompts;
+    // A pending joint edit is committed when the slider order changes.
+    execute(scene, prompts, CharacterCommand{CharacterCode::JointSlider1, 80, {}});
+    ASSERT_EQ(scene.characters[0].sliderPositions[0], 80);
+    CommandResult result = execute(scene, prompts, ToggleOldSliderOrderCommand{});
+    EXPECT_TRUE(scene.oldSliderOrder);
+    EXPECT_TRUE(result.rebuildPanel);
+    EXPECT_EQ(scene.characters[0].sliderPositions[0], 50);
+
+    result = execute(scene, prompts, ToggleShowBlendCommand{});
+    EXPECT_FALSE(scene.showBlend);
+    EXPECT_TRUE(result.redrawView);
+
+    execute(scene, prompts, LightsCameraCommand{LightsCode::SelectItem, kCameraSetting, {}});
+    execute(scene, prompts, LightsCameraCommand{LightsCode::Sliders, 0, cameraWith(77)});
+    result = execute(scene, prompts, ResetViewDefaultsCommand{});
+    EXPECT_TRUE(result.rebuildPanel);
+    EXPECT_EQ(scene.lights().settings, defaultViewSettings());
+
+    result = execute(scene, prompts, ReloadFileListsCommand{});
+    EXPECT_TRUE(result.change.refillLists);
+    EXPECT_TRUE(prompts.shown.empty());
+}
+
+TEST(ExecuteTest, SequencingPageEditsTheSelectedTree) {
+    Scene scene;
+    ScriptedPrompts prompts;
+    CommandResult r = execute(scene, prompts, SelectTreeCommand{2});
+    EXPECT_TRUE(r.rebuildTree);
+    EXPECT_EQ(scene.sequencer.selected(), 2);
+
+    r = execute(scene, prompts, AddNodeCommand{1, true});
+    const int loop = r.selectNode;
+    ASSERT_EQ(loop, 2);
+    EXPECT_EQ(execute(scene, prompts, AddNodeCommand{1, false}).selectNode, 0);  // not on the Root
+    execute(scene, prompts, ChangeNodeKindCommand{loop, CommandKind::Loop});
+    EXPECT_EQ(scene.sequencer.FindNode(loop)->label, "Loop *5");
+
+    // A negative count is refused with the page's message; the node keeps its count.
+    r = execute(scene, prompts, SetLoopValueCommand{loop, false, -4});
+    EXPECT_EQ(r.message, Message(kLoopCountNegative));
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].text, kLoopCountNegative);
+    EXPECT_EQ(prompts.shown[0].caption, kValueErrorCaption);
+    EXPECT_EQ(scene.sequencer.FindNode(loop)->high, 5);
+    r = execute(scene, prompts, SetLoopValueCommand{loop, false, 3});
+    EXPECT_TRUE(r.refreshNode);
+    EXPECT_EQ(scene.sequencer.FindNode(loop)->label, "Loop *3");
+
+    // A loop without children cannot run: the message names it and the page selects it.
+    prompts.shown.clear();
+    r = execute(scene, prompts, RunSequenceCommand{});
+    EXPECT_FALSE(scene.sequencer.running());
+    EXPECT_EQ(r.selectNode, loop);
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].text, Sequencer::kNeedsChildren);
+    EXPECT_EQ(prompts.shown[0].caption, kStructureErrorCaption);
+
+    // A Both action: the first figure's own animation, the second an entry the catalog lacks.
+    const int action = execute(scene, prompts, AddNodeCommand{loop, true}).selectNode;
+    execute(scene, prompts, ChangeNodeKindCommand{action, CommandKind::Action});
+    execute(scene, prompts, SetNodeActionCommand{action, true, 7});
+    EXPECT_EQ(scene.sequencer.FindNode(action)->high, -1);
+    EXPECT_EQ(scene.sequencer.FindNode(action)->label, "<Edit>:<Edit>");
+
+    r = execute(scene, prompts, RemoveNodeCommand{action});
+    EXPECT_EQ(r.selectNode, loop);
+    EXPECT_TRUE(r.rebuildTree);
+    EXPECT_EQ(scene.sequencer.FindNode(action), nullptr);
+}
+
+TEST(ExecuteTest, StateFilesGoThroughTheDialogs) {
+    ScratchFolder folder;
+    Scene scene;
+    ScriptedPrompts prompts;
+    const int added = scene.sequencer.AddChild(1)->id;
+    scene.sequencer.ChangeKind(added, static_cast<int>(CommandKind::Wait));
+
+    // Cancel writes nothing.
+    prompts.saveAnswers = {std::nullopt, folder / "s.kms", folder / "missing" / "s.kms"};
+    execute(scene, prompts, WriteStateFileCommand{});
+    EXPECT_FALSE(std::filesystem::exists(folder / "s.kms"));
+    ASSERT_EQ(prompts.fileRequests.size(), 1u);
+    EXPECT_EQ(prompts.fileRequests[0].defaultExtension, "kms");
+    EXPECT_EQ(execute(scene, prompts, WriteStateFileCommand{}).message, std::nullopt);
+    EXPECT_TRUE(std::filesystem::exists(folder / "s.kms"));
+    // A file that cannot be written is reported.
+    const CommandResult failed = execute(scene, prompts, WriteStateFileCommand{});
+    ASSERT_TRUE(failed.message.has_value());
+    ASSERT_EQ(prompts.messages().size(), 1u);
+    EXPECT_EQ(prompts.messages()[0].text, *failed.message);
+    EXPECT_EQ(prompts.messages()[0].caption, kWriteStateFileCaption);
+
+    scene.sequencer.ResetTree();
+    prompts.shown.clear();
+    prompts.openAnswers = {folder / "s.kms"};
+    const CommandResult loaded = execute(scene, prompts, LoadStateFileCommand{});
+    EXPECT_TRUE(prompts.shown.empty());
+    EXPECT_TRUE(loaded.rebuildTree);
+    EXPECT_TRUE(loaded.change.refillLists);
+    ASSERT_NE(scene.sequencer.FindNode(added), nullptr);
+    EXPECT_EQ(scene.sequencer.FindNode(added)->kind, CommandKind::Wait);
+}
+
+TEST(ExecuteTest, EachCommandStatesWhatItTouches) {
+    Scene scene;
+    ScriptedPrompts prompts;
+    execute(scene, prompts, CharacterCommand{CharacterCode::Arrangement, kSim2Only, {}});
+    execute(scene, prompts, SelectTreeCommand{1});
+    auto scope = [](auto fill) {
+        CommandScope s;
+        fill(s);
+        return s;
+    };
+    struct Case {
+        const char* what;
+        Command command;
+        CommandScope expected;
+    };
+    const Case cases[] = {
+        {"joint slider: the controlled figure's animation",
+         CharacterCommand{CharacterCode::JointSlider2, 60, {}}, scope([](CommandScope& s) {
+             s.animation[1] = true;
+             s.settings = true;
+         })},
+        {"head mesh: the controlled figure's appearance",
+         CharacterCommand{CharacterCode::HeadMesh, 0, "head"},
+         scope([](CommandScope& s) { s.appearance[1] = true; })},
+        {"colour: lights and the figure's own background",
+         LightsCameraCommand{LightsCode::Colour, 0, {}}, scope([](CommandScope& s) {
+             s.lightsCamera = true;
+             s.appearance[1] = true;
+         })},
+        {"tree edit: the selected tree", AddNodeCommand{1, true},
+         scope([](CommandScope& s) { s.sequencerTree[1] = true; })},
+        {"state file load: trees, playback, figures and background", LoadStateFileCommand{},
+         scope([](CommandScope& s) {
+             s.sequencerTree = {true, true, true};
+             s.sequencerPlayback = true;
+             s.appearance = {true, true};
+             s.lightsCamera = true;
+         })},
+        {"write and capture change nothing", WriteStateFileCommand{}, CommandScope{}},
+        {"capture", CharacterCommand{CharacterCode::Capture, 1, "/tmp/shot.bmp"}, CommandScope{}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(touches(scene, c.command), c.expected) << c.what;
+    EXPECT_TRUE(touches(scene, WriteStateFileCommand{}).empty());
+}
+
+}  // namespace
+}  // namespace kinemor
