@@ -104,14 +104,14 @@ void EditorSettings::applyTo(Scene& scene) const {
     scene.textureMode = textureMode;
     for (int n = 0; n < kWorldCount; ++n) {
         if (const auto& v = world[static_cast<std::size_t>(n)])
-            scene.SetWorldValue(n, *v);
+            scene.SetWorldValue(static_cast<WorldValue>(n), *v);
     }
 }
 
 void EditorSettings::takeFrom(const Scene& scene) {
     textureMode = scene.textureMode;
     for (int n = 0; n < kWorldCount; ++n) {
-        const int v = scene.GetWorldValue(n);
+        const int v = scene.GetWorldValue(static_cast<WorldValue>(n));
         world[static_cast<std::size_t>(n)] = v < 0 ? std::nullopt : std::optional<int>(v);
     }
 }

@@ -164,11 +164,11 @@ TEST(EditorSettingsTest, WorldValuesReachTheSceneAndComeBack) {
                                       {"World/Col32", "1"},
                                       {"Texture/Mode", "2"}});
     s.applyTo(scene);
-    EXPECT_EQ(0x001E140Au, scene.lights.settings[kBackgroundSetting].colour);
+    EXPECT_EQ(0x001E140Au, scene.lights().settings[kBackgroundSetting].colour);
     EXPECT_EQ(0x001E140Au, scene.characters[1].backgroundColour);
-    EXPECT_EQ(300, scene.lights.settings[kCameraSetting].direction);
-    EXPECT_EQ(180, scene.lights.settings[kBackgroundSetting].direction);
-    EXPECT_TRUE(scene.lights.settings[kCameraSetting].flag);
+    EXPECT_EQ(300, scene.lights().settings[kCameraSetting].direction);
+    EXPECT_EQ(180, scene.lights().settings[kBackgroundSetting].direction);
+    EXPECT_TRUE(scene.lights().settings[kCameraSetting].flag);
     EXPECT_EQ(2, scene.textureMode);
 
     EditorSettings out;

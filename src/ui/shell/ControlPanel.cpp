@@ -17,7 +17,7 @@ ControlPanel::ControlPanel(PanelActions& actions, Prompts& prompts, QWidget* par
     tabs_ = new QTabWidget(this);
     lightsCamera_ = new LightsCameraPage(actions, prompts, *this);
     character_ = new CharacterPage(actions, *this);
-    sequencing_ = new SequencingPage(actions, prompts, *this);
+    sequencing_ = new SequencingPage(actions, *this);
     {
         // Adding the first page selects it and reports a change before the scene is attached.
         const QSignalBlocker blocker(tabs_);
@@ -83,13 +83,13 @@ void ControlPanel::refreshSequencing(bool repaint) {
 void ControlPanel::idleUpdate() {
     if (!attached_)
         return;
-    if (actions_.takeChangeFlag(kBackdropResult))
+    if (actions_.takeChangeFlag(SceneChange::BackdropResult))
         refreshLightsCamera(true);
-    if (actions_.takeChangeFlag(kLoadError)) {
+    if (actions_.takeChangeFlag(SceneChange::LoadError)) {
         const Scene& scene = actions_.scene();
         prompts_.message(scene.lastError.value_or(""), scene.exchangeText, PromptIcon::Warning);
     }
-    if (actions_.takeChangeFlag(kKeyTimesChanged)) {
+    if (actions_.takeChangeFlag(SceneChange::KeyTimesChanged)) {
         character_->refillKeyTimes();
         if (currentTab_ == kCharacterPage)
             onTabChanged();

@@ -4,7 +4,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -15,26 +14,6 @@
 #include "ui/shell/PanelWidgets.h"
 
 namespace kinemor {
-
-PanelSwatch::PanelSwatch(QWidget* parent) : QFrame(parent) {
-    setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    setLineWidth(2);
-    setMinimumSize(48, 28);
-    setObjectName("swatch");
-}
-
-void PanelSwatch::setColour(std::uint32_t colour) {
-    if (colour == colour_)
-        return;
-    colour_ = colour;
-    update();
-}
-
-void PanelSwatch::paintEvent(QPaintEvent* event) {
-    QFrame::paintEvent(event);
-    QPainter painter(this);
-    painter.fillRect(contentsRect().adjusted(2, 2, -2, -2), toQColor(colour_));
-}
 
 namespace {
 
@@ -84,11 +63,22 @@ LightsCameraPage::LightsCameraPage(PanelActions& actions, Prompts& prompts, Cont
         sliderGrid->addWidget(sliders_[static_cast<std::size_t>(k)], 1, k, Qt::AlignHCenter);
     }
 
-    swatch_ = new PanelSwatch(controlsGroup);
+    // The swatch sits in a sunken white frame, 2 pixels in from its edges.
+    auto* swatchFrame = new QFrame(controlsGroup);
+    swatchFrame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    swatchFrame->setAutoFillBackground(true);
+    QPalette white = swatchFrame->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    swatchFrame->setPalette(white);
+    swatchFrame->setMinimumSize(48, 28);
+    swatch_ = new ui::ColourSwatch(swatchFrame);
+    auto* swatchLayout = new QVBoxLayout(swatchFrame);
+    swatchLayout->setContentsMargins(2, 2, 2, 2);
+    swatchLayout->addWidget(swatch_);
     change_ = new QPushButton("Change", controlsGroup);
     addPicture_ = new QPushButton("Add Picture", controlsGroup);
     auto* colourRow = new QHBoxLayout;
-    colourRow->addWidget(swatch_, 1);
+    colourRow->addWidget(swatchFrame, 1);
     colourRow->addWidget(change_, 1);
     colourRow->addWidget(addPicture_, 1);
 
@@ -136,7 +126,7 @@ void LightsCameraPage::chooseColour() {
 void LightsCameraPage::addPicture() {
     FileRequest request;
     request.filters = "Bitmap files (*.bmp)\nAll files (*)";
-    request.defaultExtension = ".bmp";
+    request.defaultExtension = "bmp";
     auto path = prompts_.openFile(request);
     if (!path)
         return;
@@ -145,7 +135,7 @@ void LightsCameraPage::addPicture() {
 }
 
 void LightsCameraPage::refresh() {
-    const LightsCameraState& lights = actions_.scene().lights;
+    const LightsCameraState& lights = actions_.scene().lights();
     const int b = lights.selectedSetting;
     const ViewSetting& w = lights.working;
     {

@@ -10,25 +10,13 @@
 #include <array>
 #include <cstdint>
 
+#include "ui/prompts/ColourSwatch.h"
+
 namespace kinemor {
 
 class ControlPanel;
 class PanelActions;
 class Prompts;
-
-// The swatch of the selected item's colour: a plain filled rectangle.
-class PanelSwatch final : public QFrame {
-  public:
-    explicit PanelSwatch(QWidget* parent);
-    void setColour(std::uint32_t colour);
-    std::uint32_t colour() const { return colour_; }
-
-  protected:
-    void paintEvent(QPaintEvent* event) override;
-
-  private:
-    std::uint32_t colour_ = 0x00FFFFFFu;
-};
 
 // "Lights/Camera": viewpoint and turntable, then one of the seven items (background, ambient,
 // camera, three lights, selected frame) with its sliders, flag and colour.
@@ -47,7 +35,7 @@ class LightsCameraPage final : public QWidget {
     QPushButton* changeButton() const { return change_; }
     QPushButton* addPictureButton() const { return addPicture_; }
     QSlider* slider(int k) const { return sliders_[static_cast<std::size_t>(k)]; }
-    PanelSwatch* swatch() const { return swatch_; }
+    ui::ColourSwatch* swatch() const { return swatch_; }
 
   private:
     void refreshOnRequest(bool asked);
@@ -63,7 +51,7 @@ class LightsCameraPage final : public QWidget {
     QCheckBox* required_ = nullptr;
     QCheckBox* usePicture_ = nullptr;
     std::array<QSlider*, 4> sliders_{};
-    PanelSwatch* swatch_ = nullptr;
+    ui::ColourSwatch* swatch_ = nullptr;
     QPushButton* change_ = nullptr;
     QPushButton* addPicture_ = nullptr;
 };

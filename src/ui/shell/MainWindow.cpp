@@ -15,7 +15,7 @@
 #include "ui/shell/PanelActions.h"
 #include "ui/shell/SceneViewSeam.h"
 #include "ui/shell/SettingsFile.h"
-#include "ui/shell/ShellPrompts.h"
+#include "ui/prompts/QtPrompts.h"
 
 namespace kinemor {
 
@@ -30,14 +30,14 @@ constexpr int kMinimisedMilliseconds = 250;
 }  // namespace
 
 MainWindow::MainWindow(MainWindowOptions options)
-    : options_(std::move(options)), scene_(std::make_unique<Scene>()),
-      actions_(std::make_unique<PanelActions>(*scene_)) {
+    : options_(std::move(options)), scene_(std::make_unique<Scene>()) {
     if (options_.prompts) {
         prompts_ = options_.prompts;
     } else {
-        ownPrompts_ = std::make_unique<ShellPrompts>(this);
+        ownPrompts_ = std::make_unique<ui::QtPrompts>(this);
         prompts_ = ownPrompts_.get();
     }
+    actions_ = std::make_unique<PanelActions>(*scene_, *prompts_);
     if (options_.settingsPath.isEmpty())
         options_.settingsPath = SettingsFile::defaultPath();
     setWindowTitle("Kinemor5");
@@ -148,10 +148,13 @@ void MainWindow::updateMenuStates() {
         a->setEnabled(mode == AnimationMode::PerFrame);
 }
 
-void MainWindow::step() {
-    if (view_)
+void MainWindow::applyResult(const CommandResult& result) {
+    if (result.renderNow || result.redrawView)
         view_->step();
-    actions_->releaseWait();
+    if (result.rebuildPanel)
+        panel_->onTabChanged();
+    else if (result.change.characterPage)
+        panel_->refreshCharacter(result.change.refillLists, true);
 }
 
 void MainWindow::dispatchCommand(int id) {
@@ -159,28 +162,25 @@ void MainWindow::dispatchCommand(int id) {
     if (initFailed_ && id != command::kExit && id != command::kAbout && id != command::kHelp)
         return;
     if (id >= command::kSpeedNormal && id < command::kSpeedNormal + command::kSpeedCount) {
-        actions_->setSpeed(id - command::kSpeedNormal);
-        step();
+        applyResult(actions_->run(SetSpeedCommand{id - command::kSpeedNormal}));
     } else if (id == command::kStep) {
         const Scene& scene = *scene_;
         if (scene.speedChoice == kSpeedSingleStep || scene.sequencer.AwaitingStep())
-            step();
+            applyResult(actions_->run(StepCommand{}));
     } else if (id == command::kShowBlend) {
-        actions_->toggleShowBlend();
+        applyResult(actions_->run(ToggleShowBlendCommand{}));
     } else if (id == command::kShowStats) {
         view_->setShowStats(!view_->showStats());
     } else if (id == command::kOldSliderOrder) {
-        actions_->toggleOldSliderOrder();
-        panel_->onTabChanged();
+        applyResult(actions_->run(ToggleOldSliderOrderCommand{}));
     } else if (id == command::kReloadFileLists) {
-        bool refill = false;
-        actions_->applyCharacterChange(24, 0, {}, refill);
-        panel_->refreshCharacter(refill, true);
+        // The Character page refills its lists with the refill flag the scene returns.
+        const CommandResult r = actions_->run(ReloadFileListsCommand{});
+        panel_->refreshCharacter(r.change.refillLists, true);
     } else if (id == command::kResetDefaults) {
-        actions_->resetViewSettings();
-        panel_->onTabChanged();
+        applyResult(actions_->run(ResetViewDefaultsCommand{}));
     } else if (id == command::kAbout) {
-        prompts_->message("Kinemor-ium Version 6.4", "Kinemor-ium", PromptIcon::Information);
+        prompts_->about();
     } else if (id == command::kExit) {
         close();
         return;

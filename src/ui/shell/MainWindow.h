@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "commands/Command.h"
 #include "scene/EditorSettings.h"
 #include "ui/shell/EditorMenus.h"
 
@@ -64,7 +65,8 @@ class MainWindow final : public QMainWindow {
     void placeWindow();
     void createPanes();
     void loadSkeletons();
-    void step();
+    // Redraws what a command asks for.
+    void applyResult(const CommandResult& result);
     void updateMenuStates();
     void armIdlePass(int milliseconds);
     void writeSettings();

@@ -22,9 +22,10 @@ class PlaceholderView final : public QWidget, public ViewPane {
 
     QWidget* widget() override { return this; }
     int tick() override {
-        if (scene_.changeRaised(kRefresh) || scene_.changeRaised(kMessageChanged)) {
-            scene_.TakeChangeFlag(kRefresh);
-            if (scene_.TakeChangeFlag(kMessageChanged))
+        if (scene_.changeRaised(SceneChange::Refresh) ||
+            scene_.changeRaised(SceneChange::MessageChanged)) {
+            scene_.TakeChangeFlag(SceneChange::Refresh);
+            if (scene_.TakeChangeFlag(SceneChange::MessageChanged))
                 message_ = QString::fromLatin1(scene_.exchangeText.c_str());
             update();
         }

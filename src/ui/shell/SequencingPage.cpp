@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "core/Numbers.h"
-#include "platform/Prompts.h"
 #include "sequencer/CommandNode.h"
 #include "ui/shell/ControlPanel.h"
 #include "ui/shell/PanelActions.h"
@@ -29,7 +28,6 @@ constexpr int kBothTree = 2;
 // Item data of the "<Edit>" action: the figure's own animation.
 constexpr int kEditAction = -1;
 const char* const kEdit = "<Edit>";
-const char* const kStateFilters = "Kinemor state (*.kms)\nAll files (*)";
 
 // Node-type list families: 0 anything (an Unset node), 1 containers, 2 leaves.
 int kindMode(CommandKind kind) {
@@ -77,8 +75,8 @@ QLabel* rightLabel(const char* text, QWidget* parent) {
 
 }  // namespace
 
-SequencingPage::SequencingPage(PanelActions& actions, Prompts& prompts, ControlPanel& panel)
-    : QWidget(&panel), actions_(actions), prompts_(prompts), panel_(panel) {
+SequencingPage::SequencingPage(PanelActions& actions, ControlPanel& panel)
+    : QWidget(&panel), actions_(actions), panel_(panel) {
     auto* figuresGroup = new QGroupBox("Figures to be controlled", this);
     auto* figuresLayout = new QHBoxLayout(figuresGroup);
     auto* treeGroup = new QButtonGroup(this);
@@ -167,7 +165,7 @@ SequencingPage::SequencingPage(PanelActions& actions, Prompts& prompts, ControlP
     connect(delete_, &QPushButton::clicked, this, [this] { onDelete(); });
     for (int t = 0; t < 3; ++t) {
         connect(trees_[static_cast<std::size_t>(t)], &QRadioButton::clicked, this, [this, t] {
-            actions_.selectTree(t);
+            actions_.run(SelectTreeCommand{t});
             buildTreeView();
         });
     }
@@ -177,7 +175,7 @@ SequencingPage::SequencingPage(PanelActions& actions, Prompts& prompts, ControlP
     connect(second_, &QComboBox::currentIndexChanged, this,
             [this](int i) { onActionChosen(false, i); });
     connect(run_, &QPushButton::clicked, this, [this] { onRun(); });
-    connect(halt_, &QPushButton::clicked, this, [this] { actions_.halt(); });
+    connect(halt_, &QPushButton::clicked, this, [this] { actions_.run(HaltSequenceCommand{}); });
     connect(write_, &QPushButton::clicked, this, [this] { onWrite(); });
     connect(load_, &QPushButton::clicked, this, [this] { onLoad(); });
 }
@@ -408,7 +406,7 @@ void SequencingPage::refreshIfListsStale() {
 void SequencingPage::onAdd(bool child) {
     if (!selected_)
         return;
-    CommandNode* node = child ? actions_.addChild(selected_->id) : actions_.addSibling(selected_->id);
+    CommandNode* node = actions_.nodeOf(actions_.run(AddNodeCommand{selected_->id, child}));
     if (!node)
         return;
     QTreeWidgetItem* selectedItem = itemOf(selected_);
@@ -425,14 +423,16 @@ void SequencingPage::onAdd(bool child) {
 void SequencingPage::onDelete() {
     if (!selected_)
         return;
-    actions_.removeNode(selected_->id);
+    actions_.run(RemoveNodeCommand{selected_->id});
     buildTreeView();
 }
 
 void SequencingPage::onKindChosen(int index) {
     if (!selected_ || index < 0)
         return;
-    if (CommandNode* node = actions_.changeKind(selected_->id, kind_->itemData(index).toInt()))
+    const int id = selected_->id;
+    actions_.run(ChangeNodeKindCommand{id, static_cast<CommandKind>(kind_->itemData(index).toInt())});
+    if (CommandNode* node = actions_.mutableScene().sequencer.FindNode(id))
         selected_ = node;
     renewItemText(*selected_);
     panel_.refreshSequencing(true);
@@ -449,14 +449,7 @@ void SequencingPage::onActionChosen(bool first, int index) {
     // Choosing the action the node already has changes nothing (a loop count stays).
     if (chosen == (first ? node.low : node.high))
         return;
-    // Copies: the node's own names are replaced by the call.
-    const std::optional<std::string> keep = first ? node.actionName2 : node.actionName1;
-    const std::optional<std::string> chosenName =
-        name ? std::optional<std::string>(std::string(*name)) : std::nullopt;
-    if (first)
-        actions_.setAction(node.id, chosen, chosenName, node.high, keep);
-    else
-        actions_.setAction(node.id, node.low, keep, chosen, chosenName);
+    actions_.run(SetNodeActionCommand{node.id, !first, chosen});
     renewItemText(node);
     if (first)
         panel_.refreshSequencing(true);
@@ -476,36 +469,28 @@ bool SequencingPage::checkLoopEdit(QLineEdit* edit) {
     if (!node || !edit->isVisible())
         return true;
     const int v = parseInt(edit->text().toLatin1().constData());
-    if (v < 0) {
-        checkingEdit_ = true;
-        prompts_.message("Loopcount must be positive", "Value error", PromptIcon::None);
+    // The command shows the message of a refused value; the focus goes back to the edit.
+    checkingEdit_ = true;
+    const CommandResult r = actions_.run(SetLoopValueCommand{node->id, edit == minimum_, v});
+    if (r.message)
         edit->setFocus();
-        checkingEdit_ = false;
+    checkingEdit_ = false;
+    if (r.message)
         return false;
-    }
-    if (edit == count_) {
-        if (node->kind == CommandKind::Loop)
-            actions_.setLoopCount(*node, v);
-        else if (node->kind == CommandKind::RandomLoop)
-            actions_.setRandomLoop(*node, node->low, v);
-    } else if (node->kind == CommandKind::RandomLoop) {
-        actions_.setRandomLoop(*node, v, node->high);
-    }
     renewItemText(*node);
     panel_.update();
     return true;
 }
 
 void SequencingPage::onRun() {
-    CommandNode* bad = nullptr;
-    const Message message = actions_.run(&bad);
+    const CommandResult r = actions_.run(RunSequenceCommand{});
     // Checking the tree may have put swapped random bounds right: labels follow.
     for (auto it = items_.begin(); it != items_.end(); ++it) {
         if (const CommandNode* node = actions_.mutableScene().sequencer.FindNode(it.key()))
             it.value()->setText(0, fromGameText(node->label));
     }
-    if (message) {
-        prompts_.message(*message, "Structure error", PromptIcon::None);
+    if (r.message) {
+        CommandNode* bad = actions_.nodeOf(r);
         if (QTreeWidgetItem* item = itemOf(bad)) {
             selectItem(item);
             selected_ = bad;
@@ -514,28 +499,15 @@ void SequencingPage::onRun() {
     panel_.refreshSequencing(true);
 }
 
-void SequencingPage::onWrite() {
-    FileRequest request;
-    request.filters = kStateFilters;
-    request.defaultExtension = ".kms";
-    auto path = prompts_.saveFile(request);
-    if (!path)
-        return;
-    if (const Message failed = actions_.writeStateFile(*path))
-        prompts_.message(*failed, "Write State File", PromptIcon::None);
-}
+void SequencingPage::onWrite() { actions_.run(WriteStateFileCommand{}); }
 
 void SequencingPage::onLoad() {
-    FileRequest request;
-    request.filters = kStateFilters;
-    request.defaultExtension = ".kms";
-    auto path = prompts_.openFile(request);
-    if (!path)
-        return;
-    actions_.readStateFile(*path, prompts_);
-    buildTreeView();
+    const CommandResult r = actions_.run(LoadStateFileCommand{});
+    if (r.rebuildTree)
+        buildTreeView();
     // The figures may have new parts, types and arrangement.
-    panel_.refreshCharacter(true, true);
+    if (r.change.characterPage)
+        panel_.refreshCharacter(r.change.refillLists, true);
 }
 
 }  // namespace kinemor

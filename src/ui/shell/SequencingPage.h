@@ -16,13 +16,12 @@ namespace kinemor {
 class CommandNode;
 class ControlPanel;
 class PanelActions;
-class Prompts;
 
 // "Sequencing": the command tree of Sim1, Sim2 or both figures, its nodes' kinds, actions, loop
 // counts and random bounds, and the buttons that edit, run, halt, write and load the trees.
 class SequencingPage final : public QWidget {
   public:
-    SequencingPage(PanelActions& actions, Prompts& prompts, ControlPanel& panel);
+    SequencingPage(PanelActions& actions, ControlPanel& panel);
 
     // Draws the selected node's controls; builds the tree view the first time.
     void refresh();
@@ -76,7 +75,6 @@ class SequencingPage final : public QWidget {
     void onLoad();
 
     PanelActions& actions_;
-    Prompts& prompts_;
     ControlPanel& panel_;
     std::array<QRadioButton*, 3> trees_{};
     QTreeWidget* tree_ = nullptr;

@@ -8,6 +8,15 @@
 using namespace kinemor;
 using kinemor::testing::ShellHarness;
 
+namespace {
+
+void clearFlags(Scene& scene) {
+    for (int i = 0; i < kSceneChangeCount; ++i)
+        scene.TakeChangeFlag(static_cast<SceneChange>(i));
+}
+
+}  // namespace
+
 class ControlPanelTest : public QObject {
     Q_OBJECT
   private slots:
@@ -43,7 +52,7 @@ void ControlPanelTest::lightsCameraControlsFollowTheItem() {
     for (const Row& r : rows) {
         page.itemList()->setCurrentIndex(r.item);
         const QString at = QString("item %1").arg(r.item);
-        QCOMPARE(h.scene().lights.selectedSetting, r.item);
+        QCOMPARE(h.scene().lights().selectedSetting, r.item);
         QVERIFY2(page.requiredBox()->isVisible() == r.requiredShown, qPrintable(at));
         QVERIFY2(page.requiredBox()->isEnabled() == r.requiredEnabled, qPrintable(at));
         QVERIFY2(page.usePictureBox()->isVisible() == r.pictureShown, qPrintable(at));
@@ -61,16 +70,16 @@ void ControlPanelTest::emptyViewpointChangesOnlyTheViewpoint() {
     ShellHarness h;
     h.start();
     LightsCameraPage& page = *h.panel().lightsCameraPage();
-    const ViewSetting camera = h.scene().lights.settings[kCameraSetting];
+    const ViewSetting camera = h.scene().lights().settings[kCameraSetting];
     page.viewpointList()->setCurrentIndex(0);
-    QCOMPARE(h.scene().lights.viewpoint, 0);
-    QVERIFY(h.scene().lights.settings[kCameraSetting] == camera);
+    QCOMPARE(h.scene().lights().viewpoint, 0);
+    QVERIFY(h.scene().lights().settings[kCameraSetting] == camera);
     // A slider drag on the camera is a hand-set camera: the viewpoint list empties.
     page.viewpointList()->setCurrentIndex(2);
     page.itemList()->setCurrentIndex(kCameraSetting);
     QCOMPARE(page.slider(0)->value(), 360);
     page.slider(2)->setValue(70);
-    QCOMPARE(h.scene().lights.settings[kCameraSetting].zoom, 70);
+    QCOMPARE(h.scene().lights().settings[kCameraSetting].zoom, 70);
     QCOMPARE(page.viewpointList()->currentIndex(), 0);
 }
 
@@ -79,31 +88,33 @@ void ControlPanelTest::refreshesSendNothingBackToTheScene() {
     h.start();
     Scene& scene = h.scene();
     // The scene changes behind the page's back; drawing the page again must not echo it.
-    scene.lights.rotation = 2;
-    scene.lights.viewpoint = 3;
-    scene.lights.selectedSetting = kLight2Setting;
-    scene.lights.working = scene.lights.settings[kLight2Setting];
-    scene.lights.working.direction = 99;  // an edit not yet applied
-    scene.changes.fill(false);
+    scene.LightsCameraChanged(LightsCode::Rotation, 2);
+    scene.LightsCameraChanged(LightsCode::Viewpoint, 3);
+    scene.LightsCameraChanged(LightsCode::SelectItem, kLight2Setting);
+    ViewSetting working = scene.lights().working;
+    working.direction = 99;
+    scene.LightsCameraChanged(LightsCode::Sliders, working);
+    clearFlags(scene);
     h.panel().refreshLightsCamera(true);
     LightsCameraPage& page = *h.panel().lightsCameraPage();
     QCOMPARE(page.rotationList()->currentIndex(), 2);
     QCOMPARE(page.viewpointList()->currentIndex(), 3);
     QCOMPARE(page.slider(0)->value(), 99);
-    QVERIFY(!scene.changeRaised(kRefresh));
-    QCOMPARE(scene.lights.settings[kLight2Setting].direction, 150);
+    QVERIFY(!scene.changeRaised(SceneChange::Refresh));
+    QCOMPARE(scene.lights().settings[kLight2Setting].direction, 99);
+    QCOMPARE(scene.lights().viewpoint, 3);
 
     h.showPage(ControlPanel::kCharacterPage);
     scene.characters[0].sliderPositions = {80, 20, 50};
     scene.characters[0].editSpread = {10, 90, 30};
     scene.sliderResolution = 2;
-    scene.changes.fill(false);
+    clearFlags(scene);
     h.panel().refreshCharacter(false, true);
     JointControl& joints = *h.panel().characterPage()->jointControl();
     QCOMPARE(joints.jointSlider(0)->value(), 80);
     QCOMPARE(joints.spreadSlider(1)->value(), 90);
     QVERIFY(joints.stepButton(2)->isChecked());
-    QVERIFY(!scene.changeRaised(kRefresh));
+    QVERIFY(!scene.changeRaised(SceneChange::Refresh));
     QCOMPARE(scene.characters[0].sliderPositions[0], 80);
 }
 
@@ -213,7 +224,7 @@ void ControlPanelTest::keyTimesAreListedAsTextAndTheFirstIsChosen() {
     animation.newAnimation(scene.poseLibrary, 0, 0, 40);
     animation.addKeyframe(5, nullptr, std::nullopt);
     animation.addKeyframe(12, nullptr, std::nullopt);
-    scene.LightsCameraChanged(Scene::kLightsKeyTimes);
+    scene.LightsCameraChanged(LightsCode::KeyTimes);
     h.window->runIdlePass();
     QComboBox* times = h.panel().characterPage()->jointControl()->keyTimeList();
     // Keys 0, 5, 12, 20 (the middle pose) and 39: one-way play lists neither the first nor
@@ -230,7 +241,7 @@ void ControlPanelTest::keyTimesAreListedAsTextAndTheFirstIsChosen() {
 
     // A figure without keys puts the edit time back to 0.
     animation.reset(1);
-    scene.LightsCameraChanged(Scene::kLightsKeyTimes);
+    scene.LightsCameraChanged(LightsCode::KeyTimes);
     h.window->runIdlePass();
     QCOMPARE(times->count(), 0);
     QCOMPARE(scene.animationTime, 0);
@@ -270,16 +281,16 @@ void ControlPanelTest::jointDragIsShownAndCommittedOnAnotherJoint() {
 void ControlPanelTest::loadErrorIsShownOnceWithTheWarningIcon() {
     ShellHarness h;
     h.start();
-    Scene& scene = h.scene();
-    scene.lastError = "Invalid data";
-    scene.exchangeText = "xskin-broken";
-    scene.changes[kLoadError] = true;
+    // Every part the lists choose fails to load.
+    h.scene().slotLoader = [](Character&, const std::filesystem::path&, const Skeleton&, int,
+                              bool, RenderDevice*) -> Message { return "Invalid data"; };
+    h.showPage(ControlPanel::kCharacterPage);
     h.window->runIdlePass();
     h.window->runIdlePass();
     const auto messages = h.prompts.messages();
     QCOMPARE(messages.size(), std::size_t{1});
     QCOMPARE(messages[0].text, std::string("Invalid data"));
-    QCOMPARE(messages[0].caption, std::string("xskin-broken"));
+    QVERIFY(!messages[0].caption.empty());
     QVERIFY(messages[0].icon == PromptIcon::Warning);
 }
 

@@ -119,9 +119,9 @@ void MainWindowTest::settingsRoundTripPlacementAndWorldValues() {
         MainWindow& w = h.start();
         w.setGeometry(150, 120, 900, 640);
         w.splitter()->setSizes({380, 520});
-        QVERIFY(h.scene().SetWorldValue(28, 300));  // camera direction
-        QVERIFY(h.scene().SetWorldValue(6, 40));    // Light-1 red
-        QVERIFY(h.scene().SetWorldValue(1, 77));    // Background green
+        QVERIFY(h.scene().SetWorldValue(WorldValue::CameraDirection, 300));  // camera direction
+        QVERIFY(h.scene().SetWorldValue(WorldValue::Light1Red, 40));    // Light-1 red
+        QVERIFY(h.scene().SetWorldValue(WorldValue::BackgroundGreen, 77));    // Background green
         w.close();
     }
     {
@@ -140,11 +140,11 @@ void MainWindowTest::settingsRoundTripPlacementAndWorldValues() {
     QCOMPARE(w.geometry(), QRect(150, 120, 900, 640));
     QCOMPARE(w.splitter()->sizes().first(), 380);
     const Scene& scene = again.scene();
-    QCOMPARE(scene.lights.settings[kCameraSetting].direction, 300);
-    QCOMPARE(scene.lights.settings[kLight1Setting].colour & 0xFFu, 40u);
-    QCOMPARE((scene.lights.settings[kBackgroundSetting].colour >> 8) & 0xFFu, 77u);
+    QCOMPARE(scene.lights().settings[kCameraSetting].direction, 300);
+    QCOMPARE(scene.lights().settings[kLight1Setting].colour & 0xFFu, 40u);
+    QCOMPARE((scene.lights().settings[kBackgroundSetting].colour >> 8) & 0xFFu, 77u);
     // Both figures carry the remembered background, so a switch does not bring white back.
-    QCOMPARE(scene.characters[1].backgroundColour, scene.lights.settings[0].colour);
+    QCOMPARE(scene.characters[1].backgroundColour, scene.lights().settings[0].colour);
 }
 
 void MainWindowTest::garbageSettingsStartWithClampedValues() {
@@ -167,9 +167,9 @@ void MainWindowTest::garbageSettingsStartWithClampedValues() {
     QVERIFY(w.splitter()->sizes().first() >= 300);
     const Scene& scene = h.scene();
     QCOMPARE(scene.textureMode, 3);
-    QCOMPARE(scene.lights.settings[kBackgroundSetting].colour, 0x00FFFF00u);
-    QCOMPARE(scene.lights.settings[kCameraSetting].direction, 360);
-    QCOMPARE(scene.lights.settings[kCameraSetting].zoom, 100);
+    QCOMPARE(scene.lights().settings[kBackgroundSetting].colour, 0x00FFFF00u);
+    QCOMPARE(scene.lights().settings[kCameraSetting].direction, 360);
+    QCOMPARE(scene.lights().settings[kCameraSetting].zoom, 100);
     QCOMPARE(w.view()->captureSettings()[0], 0);
 
     // A file that is not text at all gives the defaults, and is replaced at the close.
@@ -195,7 +195,7 @@ void MainWindowTest::minimisedCloseKeepsOnlyThePlacement() {
     MainWindow& w = h.start();
     w.showMinimized();
     QTRY_VERIFY(w.isMinimized());
-    h.scene().SetWorldValue(28, 210);
+    h.scene().SetWorldValue(WorldValue::CameraDirection, 210);
     w.close();
     QSettings ini(h.settingsPath(), QSettings::IniFormat);
     QCOMPARE(ini.value("Frame/X").toInt(), 123);
@@ -208,14 +208,14 @@ void MainWindowTest::resetDefaultsAlsoResetsTheFiguresAndViewpoint() {
     ShellHarness h;
     MainWindow& w = h.start();
     Scene& scene = h.scene();
-    scene.SetWorldValue(0, 10);
+    scene.SetWorldValue(WorldValue::BackgroundRed, 10);
     scene.characters[0].backgroundColour = 0x123456;
-    scene.lights.viewpoint = 3;
+    scene.LightsCameraChanged(LightsCode::Viewpoint, 3);
     w.dispatchCommand(command::kResetDefaults);
-    QCOMPARE(scene.lights.settings[kBackgroundSetting].colour, 0x00FFFFFFu);
+    QCOMPARE(scene.lights().settings[kBackgroundSetting].colour, 0x00FFFFFFu);
     QCOMPARE(scene.characters[0].backgroundColour, 0x00FFFFFFu);
     QCOMPARE(scene.characters[1].backgroundColour, 0x00FFFFFFu);
-    QCOMPARE(scene.lights.viewpoint, 6);
+    QCOMPARE(scene.lights().viewpoint, 6);
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -241,7 +241,7 @@ void SequencingPageTest::writeAndLoadAStateFile() {
     page.writeButton()->click();
     QCOMPARE(h.prompts.messages().size(), std::size_t{1});
     QCOMPARE(h.prompts.messages()[0].text, std::string("Failed to write state file"));
-    QCOMPARE(h.prompts.fileRequests.at(0).defaultExtension, std::string(".kms"));
+    QCOMPARE(h.prompts.fileRequests.at(0).defaultExtension, std::string("kms"));
 
     const std::filesystem::path file = h.folder.filePath("trees.kms").toStdString();
     h.prompts.saveAnswers.push_back(file);
