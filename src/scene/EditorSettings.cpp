@@ -27,7 +27,9 @@ std::optional<int> numberIn(const std::optional<std::string>& text) {
 // Capture settings index small tables; a value outside its table means the first entry.
 constexpr std::array<int, 6> kCaptureMaximum{2, 5, 0, 5, 3, 5};
 
-std::string colKey(int n) { return "Col" + std::to_string(n); }
+std::string colKey(int n) {
+    return "Col" + std::to_string(n);
+}
 
 }  // namespace
 
@@ -60,8 +62,8 @@ EditorSettings EditorSettings::read(const Lookup& lookup) {
     if (s.height <= 0)
         s.height = kDefaultHeight;
     s.maximised = get("Frame", "M").value_or(0) == 1;
-    s.panelWidth = std::clamp(get("Frame", "Split").value_or(kDefaultPanelWidth), kMinPanelWidth,
-                              4000);
+    s.panelWidth =
+        std::clamp(get("Frame", "Split").value_or(kDefaultPanelWidth), kMinPanelWidth, 4000);
     s.textureMode = std::clamp(get("Texture", "Mode").value_or(0), 0, 3);
     for (std::size_t i = 0; i < kCaptureKeys.size(); ++i) {
         const int v = get("Capture", kCaptureKeys[i]).value_or(0);

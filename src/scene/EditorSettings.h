@@ -43,8 +43,8 @@ class EditorSettings {
     static constexpr int kDefaultPanelWidth = 380;
     static constexpr int kMinPanelWidth = 300;
     static constexpr int kWorldCount = 53;
-    static constexpr std::array<std::string_view, 6> kCaptureKeys{
-        "D16Form", "D16Ordr", "D24Form", "D24Ordr", "D32Form", "D32Ordr"};
+    static constexpr std::array<std::string_view, 6> kCaptureKeys{"D16Form", "D16Ordr", "D24Form",
+                                                                  "D24Ordr", "D32Form", "D32Ordr"};
 
     // [Frame]: where the main window was, and how wide the control panel was.
     int x = kDefaultX;

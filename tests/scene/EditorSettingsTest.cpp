@@ -51,17 +51,17 @@ TEST(EditorSettingsTest, DamagedValuesAreClampedOrDefaulted) {
         int expected;
     };
     const Case cases[] = {
-        {"Frame/X", "abc", 100},         {"Frame/X", "-40", -40},
-        {"Frame/W", "-5", 756},          {"Frame/W", "0", 756},
-        {"Frame/H", "", 576},            {"Frame/W", "99999999999", INT_MAX},
-        {"Frame/W", " 640px", 640},      {"Frame/Split", "10", 300},
-        {"Texture/Mode", "7", 3},        {"Texture/Mode", "-1", 0},
-        {"Capture/D16Form", "9", 0},     {"Capture/D32Ordr", "3", 3},
-        {"Capture/D32Form", "-2", 0},    {"Capture/D24Form", "77", 77},
-        {"World/Col0", "300", 255},      {"World/Col2", "-1", 0},
-        {"World/Col18", "-5", 0},        {"World/Col20", "1000", 100},
-        {"World/Col19", "999", 180},     {"World/Col22", "7", 1},
-        {"World/Col28", "12abc", 12},    {"World/Col28", "+361", 360},
+        {"Frame/X", "abc", 100},      {"Frame/X", "-40", -40},
+        {"Frame/W", "-5", 756},       {"Frame/W", "0", 756},
+        {"Frame/H", "", 576},         {"Frame/W", "99999999999", INT_MAX},
+        {"Frame/W", " 640px", 640},   {"Frame/Split", "10", 300},
+        {"Texture/Mode", "7", 3},     {"Texture/Mode", "-1", 0},
+        {"Capture/D16Form", "9", 0},  {"Capture/D32Ordr", "3", 3},
+        {"Capture/D32Form", "-2", 0}, {"Capture/D24Form", "77", 77},
+        {"World/Col0", "300", 255},   {"World/Col2", "-1", 0},
+        {"World/Col18", "-5", 0},     {"World/Col20", "1000", 100},
+        {"World/Col19", "999", 180},  {"World/Col22", "7", 1},
+        {"World/Col28", "12abc", 12}, {"World/Col28", "+361", 360},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " = \"" + c.text + "\"");

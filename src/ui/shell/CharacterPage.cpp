@@ -30,12 +30,14 @@ struct PartListRow {
     int category;
     bool isMesh;
 };
-constexpr PartListRow kPartLists[] = {{3, 1, 1, true}, {4, 1, 1, false}, {5, 0, 0, true},
-                                      {6, 0, 0, false}};
+constexpr PartListRow kPartLists[] = {
+    {3, 1, 1, true}, {4, 1, 1, false}, {5, 0, 0, true}, {6, 0, 0, false}};
 
 // The four characters from offset 6: for the game's meshes ("xskin-c006fa_deb-HEAD-HEAD") the
 // ones after "xskin-". A short name has fewer, or none.
-std::string keyOf(const std::string& name) { return name.size() > 6 ? name.substr(6, 4) : ""; }
+std::string keyOf(const std::string& name) {
+    return name.size() > 6 ? name.substr(6, 4) : "";
+}
 
 QComboBox* listOf(QWidget* parent, const char* const* texts, int count, int initial) {
     QComboBox* list = makeList(parent);
@@ -138,7 +140,8 @@ void CharacterPage::fillPartList(int list, int characterType, const std::string&
     for (int n = 0;; ++n) {
         const std::optional<std::string_view> key =
             matchKey_.empty() ? std::nullopt : std::optional<std::string_view>(matchKey_);
-        const auto name = scene.meshCatalog.nthName(n, characterType, row.isMesh, row.category, key);
+        const auto name =
+            scene.meshCatalog.nthName(n, characterType, row.isMesh, row.category, key);
         if (!name)
             break;
         names.push_back(fromGameText(*name));
@@ -196,6 +199,8 @@ void CharacterPage::refresh(bool refillLists) {
     joints_->refresh();
 }
 
-void CharacterPage::refillKeyTimes() { joints_->refillKeyTimes(); }
+void CharacterPage::refillKeyTimes() {
+    joints_->refillKeyTimes();
+}
 
 }  // namespace kinemor

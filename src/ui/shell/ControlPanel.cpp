@@ -104,6 +104,8 @@ void ControlPanel::idleUpdate() {
     }
 }
 
-int ControlPanel::sequencerStatus() const { return actions_.scene().sequencer.Status(); }
+int ControlPanel::sequencerStatus() const {
+    return actions_.scene().sequencer.Status();
+}
 
 }  // namespace kinemor

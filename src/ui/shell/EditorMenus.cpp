@@ -14,9 +14,12 @@ struct Item {
 
 // Pose library, keyframe and skill commands, and the props, hands and exchange commands; they
 // are carried out by the commands behind the dispatch function.
-const Item kStaticMenu[] = {{11800, "&New Pose Library"},  {11801, "&Load Pose Library"},
-                            {11802, "&Save Pose Library"}, {11803, "Save &As Pose Library"},
-                            {0, nullptr},                  {11804, "Select &Pose"},
+const Item kStaticMenu[] = {{11800, "&New Pose Library"},
+                            {11801, "&Load Pose Library"},
+                            {11802, "&Save Pose Library"},
+                            {11803, "Save &As Pose Library"},
+                            {0, nullptr},
+                            {11804, "Select &Pose"},
                             {11805, "Save Pose &To Library"}};
 const Item kKeyFrameMenu[] = {{12800, "&Load Keyframe Animation"},
                               {12801, "&Save Keyframe Animation"},
@@ -109,7 +112,8 @@ EditorMenus buildEditorMenus(QMenuBar* bar, const std::function<void(int)>& disp
     // The About item of the Help menu runs the same command as the File menu's.
     QAction* helpAbout = help->addAction("&About");
     helpAbout->setData(command::kAbout);
-    QObject::connect(helpAbout, &QAction::triggered, help, [dispatch] { dispatch(command::kAbout); });
+    QObject::connect(helpAbout, &QAction::triggered, help,
+                     [dispatch] { dispatch(command::kAbout); });
 
     for (int id : kKeyframedIds)
         menus.keyframedOnly.push_back(menus.action(id));

@@ -11,11 +11,11 @@
 
 #include "platform/Prompts.h"
 #include "scene/Scene.h"
+#include "ui/prompts/QtPrompts.h"
 #include "ui/shell/ControlPanel.h"
 #include "ui/shell/PanelActions.h"
 #include "ui/shell/SceneViewSeam.h"
 #include "ui/shell/SettingsFile.h"
-#include "ui/prompts/QtPrompts.h"
 
 namespace kinemor {
 
@@ -103,7 +103,9 @@ void MainWindow::loadSkeletons() {
     }
 }
 
-void MainWindow::armIdlePass(int milliseconds) { idleTimer_.start(std::max(0, milliseconds)); }
+void MainWindow::armIdlePass(int milliseconds) {
+    idleTimer_.start(std::max(0, milliseconds));
+}
 
 void MainWindow::runIdlePass() {
     // Nothing runs in the middle of a command or while a dialog is open; messages shown by a
@@ -139,8 +141,8 @@ void MainWindow::updateMenuStates() {
     menus_.action(command::kOldSliderOrder)->setChecked(scene.oldSliderOrder);
     if (initFailed_)
         return;
-    menus_.action(command::kStep)->setEnabled(scene.speedChoice == kSpeedSingleStep ||
-                                              scene.sequencer.AwaitingStep());
+    menus_.action(command::kStep)
+        ->setEnabled(scene.speedChoice == kSpeedSingleStep || scene.sequencer.AwaitingStep());
     const AnimationMode mode = scene.current().animation.mode();
     for (QAction* a : menus_.keyframedOnly)
         a->setEnabled(mode == AnimationMode::Keyframed);

@@ -56,21 +56,24 @@ void PanelActions::keepLightsCameraEdit() {
     run(LightsCameraCommand{LightsCode::Colour, 0, scene_.lights().working});
 }
 
-bool PanelActions::applyCharacterChange(int code, int value, std::string_view name,
-                                        bool& refill) {
+bool PanelActions::applyCharacterChange(int code, int value, std::string_view name, bool& refill) {
     const CommandResult r =
         run(CharacterCommand{static_cast<CharacterCode>(code), value, std::string(name)});
     refill = r.change.refillLists;
     return r.change.characterPage;
 }
 
-bool PanelActions::takeChangeFlag(SceneChange change) { return scene_.TakeChangeFlag(change); }
+bool PanelActions::takeChangeFlag(SceneChange change) {
+    return scene_.TakeChangeFlag(change);
+}
 
 Message PanelActions::loadSkeletons(const std::filesystem::path& folder) {
     return scene_.LoadSkeletons(folder);
 }
 
-void PanelActions::setMessage(std::string_view text) { scene_.SetMessage(text); }
+void PanelActions::setMessage(std::string_view text) {
+    scene_.SetMessage(text);
+}
 
 CommandNode* PanelActions::nodeOf(const CommandResult& result) {
     return result.selectNode > 0 ? scene_.sequencer.FindNode(result.selectNode) : nullptr;

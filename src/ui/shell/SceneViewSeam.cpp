@@ -45,8 +45,8 @@ class PlaceholderView final : public QWidget, public ViewPane {
         const std::uint32_t rgb = scene_.BackgroundColour();
         const QColor background((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
         painter.fillRect(rect(), background);
-        painter.setPen(QColor(255 - background.red(), 255 - background.green(),
-                              255 - background.blue()));
+        painter.setPen(
+            QColor(255 - background.red(), 255 - background.green(), 255 - background.blue()));
         painter.drawText(rect().adjusted(8, 8, -8, -8), Qt::AlignLeft | Qt::AlignBottom, message_);
     }
 

@@ -319,8 +319,7 @@ void SequencingPage::selectAction(QComboBox* list, CommandNode& node, bool first
         actions_.resetActionIndex(node, first);
         name = std::nullopt;
     }
-    const int shown = name ? findListText(list, fromGameText(*name))
-                           : list->findData(kEditAction);
+    const int shown = name ? findListText(list, fromGameText(*name)) : list->findData(kEditAction);
     // An action the list does not offer shows no selection rather than some other entry.
     list->setCurrentIndex(shown);
 }
@@ -382,8 +381,9 @@ void SequencingPage::refresh() {
 
         const bool both = isAction && treeIndex == kBothTree;
         if (both) {
-            const int frames = node->low == kEditAction ? scene.AnimationLength(true)
-                                                        : scene.animationCatalog.framesOf(node->low);
+            const int frames = node->low == kEditAction
+                                   ? scene.AnimationLength(true)
+                                   : scene.animationCatalog.framesOf(node->low);
             if (frames != secondFrames_)
                 fillSecondActions(frames);
             selectAction(second_, *node, false);
@@ -398,8 +398,7 @@ void SequencingPage::refreshIfListsStale() {
     if (!selected_ || selected_->kind != CommandKind::Action)
         return;
     const Scene& scene = actions_.scene();
-    if (scene.animationCatalog.changed() ||
-        firstOffersEdit_ != (scene.AnimationLength(true) > 0))
+    if (scene.animationCatalog.changed() || firstOffersEdit_ != (scene.AnimationLength(true) > 0))
         panel_.refreshSequencing(true);
 }
 
@@ -410,9 +409,9 @@ void SequencingPage::onAdd(bool child) {
     if (!node)
         return;
     QTreeWidgetItem* selectedItem = itemOf(selected_);
-    QTreeWidgetItem* item = child ? addItem(*node, selectedItem, nullptr)
-                                  : addItem(*node, selectedItem ? selectedItem->parent() : nullptr,
-                                            selectedItem);
+    QTreeWidgetItem* item =
+        child ? addItem(*node, selectedItem, nullptr)
+              : addItem(*node, selectedItem ? selectedItem->parent() : nullptr, selectedItem);
     if (selectedItem)
         selectedItem->setExpanded(true);
     selectItem(item);
@@ -431,7 +430,8 @@ void SequencingPage::onKindChosen(int index) {
     if (!selected_ || index < 0)
         return;
     const int id = selected_->id;
-    actions_.run(ChangeNodeKindCommand{id, static_cast<CommandKind>(kind_->itemData(index).toInt())});
+    actions_.run(
+        ChangeNodeKindCommand{id, static_cast<CommandKind>(kind_->itemData(index).toInt())});
     if (CommandNode* node = actions_.mutableScene().sequencer.FindNode(id))
         selected_ = node;
     renewItemText(*selected_);
@@ -499,7 +499,9 @@ void SequencingPage::onRun() {
     panel_.refreshSequencing(true);
 }
 
-void SequencingPage::onWrite() { actions_.run(WriteStateFileCommand{}); }
+void SequencingPage::onWrite() {
+    actions_.run(WriteStateFileCommand{});
+}
 
 void SequencingPage::onLoad() {
     const CommandResult r = actions_.run(LoadStateFileCommand{});

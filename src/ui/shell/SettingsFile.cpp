@@ -48,11 +48,9 @@ bool SettingsFile::write(const EditorSettings& settings, bool placement) const {
             QFile::remove(path_);
     }
     QSettings ini(path_, QSettings::IniFormat);
-    settings.write(
-        [&ini](std::string_view section, std::string_view key, int value) {
-            ini.setValue(keyOf(section, key), value);
-        },
-        placement);
+    settings.write([&ini](std::string_view section, std::string_view key,
+                          int value) { ini.setValue(keyOf(section, key), value); },
+                   placement);
     ini.sync();
     return ini.status() == QSettings::NoError;
 }

@@ -143,8 +143,11 @@ void ControlPanelTest::simButtonsFollowTheArrangement() {
         bool sim1Enabled, sim2Enabled;
         int current;
     };
-    const Row rows[] = {{2, true, false, 0}, {3, false, true, 1}, {0, true, true, 1},
-                        {1, true, true, 1},  {4, true, true, 1}};
+    const Row rows[] = {{2, true, false, 0},
+                        {3, false, true, 1},
+                        {0, true, true, 1},
+                        {1, true, true, 1},
+                        {4, true, true, 1}};
     for (const Row& r : rows) {
         page.arrangementList()->setCurrentIndex(r.arrangement);
         const QString at = QString("arrangement %1").arg(r.arrangement);
@@ -178,8 +181,8 @@ void ControlPanelTest::partListsAreFilledAndAMissingNameIsReplaced() {
                                      Qt::CaseInsensitive) <= 0);
     }
     QCOMPARE(page.partList(CharacterPage::kBodyMesh)->currentIndex(), 0);
-    QCOMPARE(QString::fromStdString(scene.characters[0].parts[1].meshNameByType[
-                 static_cast<std::size_t>(type)]),
+    QCOMPARE(QString::fromStdString(
+                 scene.characters[0].parts[1].meshNameByType[static_cast<std::size_t>(type)]),
              page.partList(CharacterPage::kBodyMesh)->itemText(0));
 
     // A new character type fills the lists with that type's parts.
@@ -273,8 +276,7 @@ void ControlPanelTest::jointDragIsShownAndCommittedOnAnotherJoint() {
     QVERIFY(scene.characters[0].animation.peekCurrentPose(after));
     const Quaternion& a = before.joints[1];
     const Quaternion& b = after.joints[1];
-    QVERIFY(std::abs(a.w - b.w) + std::abs(a.x - b.x) + std::abs(a.y - b.y) +
-                std::abs(a.z - b.z) >
+    QVERIFY(std::abs(a.w - b.w) + std::abs(a.x - b.x) + std::abs(a.y - b.y) + std::abs(a.z - b.z) >
             1e-3f);
 }
 
@@ -282,8 +284,8 @@ void ControlPanelTest::loadErrorIsShownOnceWithTheWarningIcon() {
     ShellHarness h;
     h.start();
     // Every part the lists choose fails to load.
-    h.scene().slotLoader = [](Character&, const std::filesystem::path&, const Skeleton&, int,
-                              bool, RenderDevice*) -> Message { return "Invalid data"; };
+    h.scene().slotLoader = [](Character&, const std::filesystem::path&, const Skeleton&, int, bool,
+                              RenderDevice*) -> Message { return "Invalid data"; };
     h.showPage(ControlPanel::kCharacterPage);
     h.window->runIdlePass();
     h.window->runIdlePass();

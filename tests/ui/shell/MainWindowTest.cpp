@@ -120,8 +120,8 @@ void MainWindowTest::settingsRoundTripPlacementAndWorldValues() {
         w.setGeometry(150, 120, 900, 640);
         w.splitter()->setSizes({380, 520});
         QVERIFY(h.scene().SetWorldValue(WorldValue::CameraDirection, 300));  // camera direction
-        QVERIFY(h.scene().SetWorldValue(WorldValue::Light1Red, 40));    // Light-1 red
-        QVERIFY(h.scene().SetWorldValue(WorldValue::BackgroundGreen, 77));    // Background green
+        QVERIFY(h.scene().SetWorldValue(WorldValue::Light1Red, 40));         // Light-1 red
+        QVERIFY(h.scene().SetWorldValue(WorldValue::BackgroundGreen, 77));   // Background green
         w.close();
     }
     {

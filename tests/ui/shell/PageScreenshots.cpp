@@ -4,9 +4,9 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include "support/ScriptedPrompts.h"
 #include "ui/shell/ControlPanel.h"
 #include "ui/shell/MainWindow.h"
-#include "support/ScriptedPrompts.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);

@@ -70,8 +70,8 @@ void SequencingPageTest::newNodesAndTheirKindFamilies() {
     QCOMPARE(item->text(0), QString("Unset"));
     QVERIFY(!page.addChildButton()->isEnabled());
     QVERIFY(page.addButton()->isEnabled());
-    QCOMPARE(texts(page.kindList()), (QStringList{"Action", "Loop*n", "Random loop",
-                                                  "Random select", "Unset", "Wait"}));
+    QCOMPARE(texts(page.kindList()),
+             (QStringList{"Action", "Loop*n", "Random loop", "Random select", "Unset", "Wait"}));
     chooseKind(page, "Loop*n");
     QCOMPARE(item->text(0), QString("Loop *5"));
     QCOMPARE(texts(page.kindList()), (QStringList{"Loop*n", "Random loop", "Random select"}));
@@ -237,7 +237,8 @@ void SequencingPageTest::writeAndLoadAStateFile() {
     chooseKind(page, "Wait");
 
     // A folder that does not exist cannot take the file.
-    h.prompts.saveAnswers.push_back(std::filesystem::path(h.folder.filePath("none/x.kms").toStdString()));
+    h.prompts.saveAnswers.push_back(
+        std::filesystem::path(h.folder.filePath("none/x.kms").toStdString()));
     page.writeButton()->click();
     QCOMPARE(h.prompts.messages().size(), std::size_t{1});
     QCOMPARE(h.prompts.messages()[0].text, std::string("Failed to write state file"));
