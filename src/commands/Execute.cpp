@@ -68,6 +68,12 @@ class Executor {
     CommandResult operator()(const ResetViewDefaultsCommand&) {
         CommandResult r;
         r.change = scene_.LightsCameraChanged(LightsCode::Reset);
+        // The figures' own background colours and the viewpoint follow the defaults, or the
+        // next figure switch would bring the old background back (and closing would save it).
+        const std::uint32_t background = scene_.lights().settings[kBackgroundSetting].colour;
+        for (auto& figure : scene_.characters)
+            figure.backgroundColour = background;
+        scene_.LightsCameraChanged(LightsCode::Viewpoint, kDefaultViewpoint);
         r.rebuildPanel = true;
         return r;
     }

@@ -62,10 +62,13 @@ constexpr std::array<ViewpointPreset, kViewpointCount> kViewpointPresets{{
 constexpr std::int32_t kPresetZoom = 18;
 constexpr std::int32_t kPresetOffset = 40;
 
+// The preset a new scene starts with; its camera is the default camera ("NE").
+constexpr std::int32_t kDefaultViewpoint = 6;
+
 // What the lights and camera page shows and edits.
 struct LightsCameraState {
     // Viewpoint preset 0..9; 0 means the camera was set by hand.
-    std::int32_t viewpoint = 6;
+    std::int32_t viewpoint = kDefaultViewpoint;
     // Turntable: 0 stopped, 1 slow, 2 fast.
     std::int32_t rotation = 0;
     // The setting shown on the page, 0..6.

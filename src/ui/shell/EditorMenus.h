@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QAction>
+#include <QHash>
+#include <QList>
+#include <QMenuBar>
+
+#include <functional>
+
+namespace kinemor {
+
+// Command numbers of the editor's menus; the menu texts are in EditorMenus.cpp.
+namespace command {
+constexpr int kAbout = 144;
+constexpr int kSpeedNormal = 10800;  // ..10805, one per speed choice
+constexpr int kSpeedCount = 6;
+constexpr int kStep = 10806;
+constexpr int kShowBlend = 10807;
+constexpr int kShowStats = 10808;
+constexpr int kOldSliderOrder = 10809;
+constexpr int kReloadFileLists = 10810;
+constexpr int kCaptureFull = 10811;
+constexpr int kCaptureHalf = 10812;
+constexpr int kResetDefaults = 10813;
+constexpr int kExit = 57665;
+constexpr int kHelp = 20076;
+}  // namespace command
+
+// The menu bar of the editor window. Every item carries its command number and reports it to
+// one dispatch function; enable and check states are set by the window.
+struct EditorMenus {
+    QHash<int, QAction*> actions;
+    // Items enabled only while the controlled figure plays a keyframe animation, or a
+    // per-frame animation.
+    QList<QAction*> keyframedOnly;
+    QList<QAction*> perFrameOnly;
+
+    QAction* action(int id) const { return actions.value(id, nullptr); }
+};
+
+EditorMenus buildEditorMenus(QMenuBar* bar, const std::function<void(int)>& dispatch);
+
+}  // namespace kinemor

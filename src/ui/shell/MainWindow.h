@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QSplitter>
+#include <QTimer>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "commands/Command.h"
+#include "scene/EditorSettings.h"
+#include "ui/shell/EditorMenus.h"
+
+namespace kinemor {
+
+class ControlPanel;
+class PanelActions;
+class Prompts;
+class Scene;
+class ViewPane;
+
+struct MainWindowOptions {
+    // The folder that holds GameData.
+    std::filesystem::path dataFolder;
+    // The settings file; empty for the user's own.
+    QString settingsPath;
+    // Messages and dialogs; none for the window's own.
+    Prompts* prompts = nullptr;
+};
+
+// The editor window: the control panel and the scene view side by side, the menus, the title
+// that follows the sequencer, the settings file, and the idle pass that keeps panel, view and
+// title up to date. The idle pass runs from a timer armed for the next display tick, so an idle
+// editor sleeps instead of spinning.
+class MainWindow final : public QMainWindow {
+    Q_OBJECT
+  public:
+    explicit MainWindow(MainWindowOptions options);
+    ~MainWindow() override;
+
+    Scene& scene() { return *scene_; }
+    ControlPanel* controlPanel() const { return panel_; }
+    ViewPane* view() const { return view_; }
+    QSplitter* splitter() const { return splitter_; }
+    QAction* commandAction(int id) const { return menus_.action(id); }
+    bool initFailed() const { return initFailed_; }
+
+    // One idle pass: the panel's refresh, the view's display tick, the title, the menu states.
+    void runIdlePass();
+    // Runs a menu command by its number.
+    void dispatchCommand(int id);
+    // Run when the window closes, before the settings are written: the save-changes prompts.
+    void setClosePrompts(std::function<void()> prompts) { closePrompts_ = std::move(prompts); }
+
+  signals:
+    // A menu command that the window does not carry out itself.
+    void commandRequested(int id);
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+
+  private:
+    void placeWindow();
+    void createPanes();
+    void loadSkeletons();
+    // Redraws what a command asks for.
+    void applyResult(const CommandResult& result);
+    void updateMenuStates();
+    void armIdlePass(int milliseconds);
+    void writeSettings();
+
+    MainWindowOptions options_;
+    std::unique_ptr<Scene> scene_;
+    std::unique_ptr<PanelActions> actions_;
+    std::unique_ptr<Prompts> ownPrompts_;
+    Prompts* prompts_ = nullptr;
+    EditorSettings settings_;
+    EditorMenus menus_;
+    QSplitter* splitter_ = nullptr;
+    ControlPanel* panel_ = nullptr;
+    ViewPane* view_ = nullptr;
+    QTimer idleTimer_;
+    std::function<void()> closePrompts_;
+    int titleState_ = -1;
+    bool passRunning_ = false;
+    bool initFailed_ = false;
+};
+
+}  // namespace kinemor

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+#include "commands/Command.h"
+#include "core/Message.h"
+#include "scene/Scene.h"
+
+namespace kinemor {
+
+class Prompts;
+class CommandNode;
+
+// Every change the control panel and the main window make to the scene goes through here, as a
+// command of the one entry point (commands/Execute.h); the pages read the scene freely through
+// scene(). Messages of a command are shown through the prompts by the command itself.
+class PanelActions {
+  public:
+    PanelActions(Scene& scene, Prompts& prompts) : scene_(scene), prompts_(prompts) {}
+
+    const Scene& scene() const { return scene_; }
+    Scene& mutableScene() { return scene_; }
+    Prompts& prompts() { return prompts_; }
+
+    CommandResult run(const Command& command);
+
+    // --- lights and camera: the result asks for a refresh of the page.
+    bool setRotation(int rotation);
+    bool setViewpoint(int viewpoint);
+    bool selectSetting(int setting);
+    bool setWorkingFlag(bool on);
+    // k: 0 direction, 1 elevation, 2 zoom, 3 offset.
+    bool setWorkingSlider(int k, int value);
+    bool setWorkingColour(std::uint32_t colour);
+    // Keeps the page's last edit (closing the window).
+    void keepLightsCameraEdit();
+
+    // --- characters: the codes of the Character page; refill asks for the part lists.
+    bool applyCharacterChange(int code, int value, std::string_view name, bool& refill);
+    bool applyCharacterChange(int code, int value = 0, std::string_view name = {}) {
+        bool refill = false;
+        return applyCharacterChange(code, value, name, refill);
+    }
+    bool takeChangeFlag(SceneChange change);
+
+    // --- start-up
+    Message loadSkeletons(const std::filesystem::path& folder);
+    void setMessage(std::string_view text);
+
+    // --- sequencing
+    // The node a command asks to select, or none.
+    CommandNode* nodeOf(const CommandResult& result);
+    // Sets an Action node's first or second action back to "<Edit>" when it names no entry.
+    void resetActionIndex(CommandNode& node, bool first);
+    // The catalog's "scanned again" flag, taken by the first action list.
+    bool takeCatalogChanged();
+
+  private:
+    Scene& scene_;
+    Prompts& prompts_;
+};
+
+}  // namespace kinemor

@@ -1,0 +1,222 @@
+#include <QFile>
+#include <QScreen>
+#include <QSplitter>
+#include <QtTest>
+
+#include "ShellHarness.h"
+#include "sequencer/CommandNode.h"
+#include "ui/shell/EditorMenus.h"
+#include "ui/shell/PanelActions.h"
+#include "ui/shell/SceneViewSeam.h"
+
+using namespace kinemor;
+using kinemor::testing::ShellHarness;
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void startsOnTheDemoData();
+    void missingGameDataLeavesAUsableWindow();
+    void stepIsEnabledBySingleStepOrAWaitingSequence();
+    void titleFollowsTheSequencerOnlyWhenItChanges();
+    void settingsRoundTripPlacementAndWorldValues();
+    void garbageSettingsStartWithClampedValues();
+    void minimisedCloseKeepsOnlyThePlacement();
+    void resetDefaultsAlsoResetsTheFiguresAndViewpoint();
+};
+
+void MainWindowTest::startsOnTheDemoData() {
+    ShellHarness h;
+    MainWindow& w = h.start();
+    QVERIFY(!w.initFailed());
+    QVERIFY(h.prompts.shown.empty());
+    QCOMPARE(w.windowTitle(), QString("Kinemor v6.3"));
+    QVERIFY(h.scene().skeletons[0].isLoaded());
+    QVERIFY(h.scene().skeletons[1].isLoaded());
+    QVERIFY(h.panel().isEnabled());
+    QCOMPARE(h.panel().currentTab(), 0);
+    // Placement of a first start, and the panel left of the view.
+    QCOMPARE(w.geometry(), QRect(100, 100, 756, 576));
+    QVERIFY(w.splitter()->widget(0)->isAncestorOf(&h.panel()));
+    QVERIFY(w.splitter()->sizes().first() >= 300);
+    // The Normal speed carries the radio mark.
+    QVERIFY(w.commandAction(command::kSpeedNormal)->isChecked());
+    QVERIFY(w.commandAction(command::kShowBlend)->isChecked());
+}
+
+void MainWindowTest::missingGameDataLeavesAUsableWindow() {
+    QTemporaryDir empty;
+    ShellHarness h;
+    MainWindow& w = h.start(empty.path().toStdString());
+    QCOMPARE(h.prompts.shown.size(), std::size_t{1});
+    QCOMPARE(h.prompts.shown[0].caption, std::string("Initialisation failure"));
+    QVERIFY(!h.prompts.shown[0].text.empty());
+    QCOMPARE(h.scene().exchangeText, std::string("Load failed - please close program"));
+    QVERIFY(w.initFailed());
+    QVERIFY(!h.panel().isEnabled());
+    // Single step would enable Step; without skeletons nothing but leaving and help works.
+    w.dispatchCommand(command::kSpeedNormal + 5);
+    QCOMPARE(h.scene().speedChoice, 0);
+    w.runIdlePass();
+    const int open[] = {command::kExit, command::kAbout, command::kHelp};
+    for (int id : {command::kStep, command::kShowBlend, 11800, 12800, 13800, 14800, 15800}) {
+        QVERIFY2(!w.commandAction(id)->isEnabled(), qPrintable(QString::number(id)));
+    }
+    for (int id : open)
+        QVERIFY(w.commandAction(id)->isEnabled());
+}
+
+void MainWindowTest::stepIsEnabledBySingleStepOrAWaitingSequence() {
+    ShellHarness h;
+    MainWindow& w = h.start();
+    QAction* step = w.commandAction(command::kStep);
+    QVERIFY(!step->isEnabled());
+    w.dispatchCommand(command::kSpeedNormal + 5);
+    w.runIdlePass();
+    QVERIFY(step->isEnabled());
+    QVERIFY(w.commandAction(command::kSpeedNormal + 5)->isChecked());
+    QCOMPARE(h.scene().framesToSkip, 10000);
+    w.dispatchCommand(command::kSpeedNormal + 1);
+    w.runIdlePass();
+    QVERIFY(!step->isEnabled());
+    QCOMPARE(h.scene().stepPerFrame, 4);
+    // A running sequence that has no current node waits for Step.
+    Sequencer& sequencer = h.scene().sequencer;
+    CommandNode* wait = sequencer.AddChild(1);
+    sequencer.ChangeKind(wait->id, static_cast<int>(CommandKind::Wait));
+    QVERIFY(!sequencer.Run(h.scene().sequencerHost()));
+    sequencer.Advance(&h.scene().characters[0].pose, nullptr, 1);
+    w.runIdlePass();
+    QCOMPARE(step->isEnabled(), sequencer.AwaitingStep());
+    QVERIFY(step->isEnabled());
+}
+
+void MainWindowTest::titleFollowsTheSequencerOnlyWhenItChanges() {
+    ShellHarness h;
+    MainWindow& w = h.start();
+    QCOMPARE(w.windowTitle(), QString("Kinemor v6.3"));
+    w.setWindowTitle("left alone");
+    w.runIdlePass();
+    QCOMPARE(w.windowTitle(), QString("left alone"));
+
+    Sequencer& sequencer = h.scene().sequencer;
+    CommandNode* wait = sequencer.AddChild(1);
+    sequencer.ChangeKind(wait->id, static_cast<int>(CommandKind::Wait));
+    QVERIFY(!sequencer.Run(h.scene().sequencerHost()));
+    w.runIdlePass();
+    QCOMPARE(w.windowTitle(), QString("Running animation sequence"));
+    sequencer.Advance(&h.scene().characters[0].pose, nullptr, 1);
+    w.runIdlePass();
+    QCOMPARE(w.windowTitle(), QString("Press space bar to continue"));
+    sequencer.SetRunning(false);
+    w.runIdlePass();
+    QCOMPARE(w.windowTitle(), QString("Kinemor v6.3"));
+}
+
+void MainWindowTest::settingsRoundTripPlacementAndWorldValues() {
+    ShellHarness h;
+    {
+        MainWindow& w = h.start();
+        w.setGeometry(150, 120, 900, 640);
+        w.splitter()->setSizes({380, 520});
+        QVERIFY(h.scene().SetWorldValue(WorldValue::CameraDirection, 300));  // camera direction
+        QVERIFY(h.scene().SetWorldValue(WorldValue::Light1Red, 40));         // Light-1 red
+        QVERIFY(h.scene().SetWorldValue(WorldValue::BackgroundGreen, 77));   // Background green
+        w.close();
+    }
+    {
+        QSettings ini(h.settingsPath(), QSettings::IniFormat);
+        QCOMPARE(ini.value("Frame/X").toInt(), 150);
+        QCOMPARE(ini.value("Frame/W").toInt(), 900);
+        QCOMPARE(ini.value("Frame/M").toInt(), 0);
+        QCOMPARE(ini.value("World/Col28").toInt(), 300);
+        QCOMPARE(ini.value("World/Col52").toInt(), 0);
+        QCOMPARE(ini.value("Texture/Mode").toInt(), 0);
+        QCOMPARE(ini.value("Capture/D32Ordr").toInt(), 0);
+    }
+    ShellHarness again;
+    QFile::copy(h.settingsPath(), again.settingsPath());
+    MainWindow& w = again.start();
+    QCOMPARE(w.geometry(), QRect(150, 120, 900, 640));
+    QCOMPARE(w.splitter()->sizes().first(), 380);
+    const Scene& scene = again.scene();
+    QCOMPARE(scene.lights().settings[kCameraSetting].direction, 300);
+    QCOMPARE(scene.lights().settings[kLight1Setting].colour & 0xFFu, 40u);
+    QCOMPARE((scene.lights().settings[kBackgroundSetting].colour >> 8) & 0xFFu, 77u);
+    // Both figures carry the remembered background, so a switch does not bring white back.
+    QCOMPARE(scene.characters[1].backgroundColour, scene.lights().settings[0].colour);
+}
+
+void MainWindowTest::garbageSettingsStartWithClampedValues() {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    ShellHarness h;
+    h.writeSettings({{"Frame/X", -99999},
+                     {"Frame/Y", "abc"},
+                     {"Frame/W", "99999999999999"},
+                     {"Frame/H", -5},
+                     {"Frame/Split", 1},
+                     {"Texture/Mode", 9},
+                     {"World/Col0", -7},
+                     {"World/Col1", "zzz"},
+                     {"World/Col28", 5000},
+                     {"World/Col30", "1000000000"},
+                     {"Capture/D16Form", 44}});
+    MainWindow& w = h.start();
+    QVERIFY(!w.initFailed());
+    QCOMPARE(w.geometry(), QRect(screen.x(), 100, screen.width(), 576));
+    QVERIFY(w.splitter()->sizes().first() >= 300);
+    const Scene& scene = h.scene();
+    QCOMPARE(scene.textureMode, 3);
+    QCOMPARE(scene.lights().settings[kBackgroundSetting].colour, 0x00FFFF00u);
+    QCOMPARE(scene.lights().settings[kCameraSetting].direction, 360);
+    QCOMPARE(scene.lights().settings[kCameraSetting].zoom, 100);
+    QCOMPARE(w.view()->captureSettings()[0], 0);
+
+    // A file that is not text at all gives the defaults, and is replaced at the close.
+    ShellHarness binary;
+    {
+        QFile file(binary.settingsPath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QByteArray noise;
+        for (int i = 0; i < 4096; ++i)
+            noise.append(static_cast<char>((i * 7919) & 0xFF));
+        file.write(noise);
+    }
+    MainWindow& second = binary.start();
+    QCOMPARE(second.geometry(), QRect(100, 100, 756, 576));
+    second.close();
+    QSettings ini(binary.settingsPath(), QSettings::IniFormat);
+    QCOMPARE(ini.value("Frame/W").toInt(), 756);
+}
+
+void MainWindowTest::minimisedCloseKeepsOnlyThePlacement() {
+    ShellHarness h;
+    h.writeSettings({{"Frame/X", 123}, {"Frame/W", 700}});
+    MainWindow& w = h.start();
+    w.showMinimized();
+    QTRY_VERIFY(w.isMinimized());
+    h.scene().SetWorldValue(WorldValue::CameraDirection, 210);
+    w.close();
+    QSettings ini(h.settingsPath(), QSettings::IniFormat);
+    QCOMPARE(ini.value("Frame/X").toInt(), 123);
+    QCOMPARE(ini.value("Frame/W").toInt(), 700);
+    QVERIFY(!ini.contains("Frame/H"));
+    QCOMPARE(ini.value("World/Col28").toInt(), 210);
+}
+
+void MainWindowTest::resetDefaultsAlsoResetsTheFiguresAndViewpoint() {
+    ShellHarness h;
+    MainWindow& w = h.start();
+    Scene& scene = h.scene();
+    scene.SetWorldValue(WorldValue::BackgroundRed, 10);
+    scene.characters[0].backgroundColour = 0x123456;
+    scene.LightsCameraChanged(LightsCode::Viewpoint, 3);
+    w.dispatchCommand(command::kResetDefaults);
+    QCOMPARE(scene.lights().settings[kBackgroundSetting].colour, 0x00FFFFFFu);
+    QCOMPARE(scene.characters[0].backgroundColour, 0x00FFFFFFu);
+    QCOMPARE(scene.characters[1].backgroundColour, 0x00FFFFFFu);
+    QCOMPARE(scene.lights().viewpoint, 6);
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"

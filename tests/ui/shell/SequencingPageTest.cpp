@@ -1,0 +1,281 @@
+#include <QtTest>
+
+#include "ShellHarness.h"
+#include "sequencer/CommandNode.h"
+#include "ui/shell/SequencingPage.h"
+
+using namespace kinemor;
+using kinemor::testing::ShellHarness;
+
+namespace {
+
+QStringList texts(const QComboBox* list) {
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        out << list->itemText(i);
+    return out;
+}
+
+void chooseKind(SequencingPage& page, const char* kind) {
+    const int i = page.kindList()->findText(kind);
+    QVERIFY2(i >= 0, kind);
+    page.kindList()->setCurrentIndex(i);
+}
+
+void leaveEdit(QLineEdit* edit, const QString& text) {
+    edit->setText(text);
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(edit, &out);
+}
+
+}  // namespace
+
+class SequencingPageTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void freshPageShowsTheRootSelected();
+    void newNodesAndTheirKindFamilies();
+    void loopCountsAreCheckedWhenTheEditIsLeft();
+    void actionListsFollowTheTree();
+    void firstActionInTheBothTreeFiltersTheSecondList();
+    void runShowsStructureErrorsAndSelectsTheBadNode();
+    void runAndHaltMoveTheTitle();
+    void writeAndLoadAStateFile();
+    void treesAreKeptApart();
+};
+
+void SequencingPageTest::freshPageShowsTheRootSelected() {
+    ShellHarness h;
+    h.start();
+    h.showPage(ControlPanel::kSequencingPage);
+    SequencingPage& page = *h.panel().sequencingPage();
+    QCOMPARE(page.tree()->topLevelItemCount(), 0);
+    QVERIFY(page.selectedNode() && page.selectedNode()->id == 1);
+    QVERIFY(page.addChildButton()->isEnabled());
+    QVERIFY(!page.addButton()->isEnabled());
+    QVERIFY(!page.deleteButton()->isEnabled());
+    QVERIFY(!page.kindList()->isVisible());
+    QVERIFY(page.treeButton(0)->isChecked());
+}
+
+void SequencingPageTest::newNodesAndTheirKindFamilies() {
+    ShellHarness h;
+    h.start();
+    h.showPage(ControlPanel::kSequencingPage);
+    SequencingPage& page = *h.panel().sequencingPage();
+    page.addChildButton()->click();
+    QCOMPARE(page.tree()->topLevelItemCount(), 1);
+    QTreeWidgetItem* item = page.tree()->currentItem();
+    QVERIFY(item);
+    QCOMPARE(item->text(0), QString("Unset"));
+    QVERIFY(!page.addChildButton()->isEnabled());
+    QVERIFY(page.addButton()->isEnabled());
+    QCOMPARE(texts(page.kindList()),
+             (QStringList{"Action", "Loop*n", "Random loop", "Random select", "Unset", "Wait"}));
+    chooseKind(page, "Loop*n");
+    QCOMPARE(item->text(0), QString("Loop *5"));
+    QCOMPARE(texts(page.kindList()), (QStringList{"Loop*n", "Random loop", "Random select"}));
+    QVERIFY(page.countEdit()->isVisible());
+    QCOMPARE(page.countEdit()->text(), QString("5"));
+    QVERIFY(page.loopCountLabel()->isVisible());
+    QVERIFY(!page.minimumEdit()->isVisible());
+
+    chooseKind(page, "Random loop");
+    QVERIFY(page.minimumEdit()->isVisible() && page.andLabel()->isVisible() &&
+            page.randomLabel()->isVisible());
+    QVERIFY(!page.loopCountLabel()->isVisible());
+
+    // A child of the loop, and a sibling after it.
+    page.addChildButton()->click();
+    QCOMPARE(item->childCount(), 1);
+    QCOMPARE(page.tree()->currentItem(), item->child(0));
+    chooseKind(page, "Wait");
+    QCOMPARE(texts(page.kindList()), (QStringList{"Action", "Wait"}));
+    page.addButton()->click();
+    QCOMPARE(item->childCount(), 2);
+    page.deleteButton()->click();
+    QCOMPARE(page.tree()->topLevelItem(0)->childCount(), 1);
+    QCOMPARE(page.selectedNode()->id, 1);
+}
+
+void SequencingPageTest::loopCountsAreCheckedWhenTheEditIsLeft() {
+    ShellHarness h;
+    h.start();
+    h.showPage(ControlPanel::kSequencingPage);
+    SequencingPage& page = *h.panel().sequencingPage();
+    page.addChildButton()->click();
+    chooseKind(page, "Loop*n");
+    CommandNode* loop = page.selectedNode();
+    leaveEdit(page.countEdit(), "-3");
+    QCOMPARE(h.prompts.messages().size(), std::size_t{1});
+    QCOMPARE(h.prompts.messages()[0].text, std::string("Loopcount must be positive"));
+    QCOMPARE(h.prompts.messages()[0].caption, std::string("Value error"));
+    QCOMPARE(loop->high, 5);
+    leaveEdit(page.countEdit(), "7");
+    QCOMPARE(loop->high, 7);
+    QCOMPARE(page.tree()->currentItem()->text(0), QString::fromStdString(loop->label));
+    QVERIFY(page.tree()->currentItem()->text(0).contains('7'));
+
+    chooseKind(page, "Random loop");
+    leaveEdit(page.minimumEdit(), "2");
+    leaveEdit(page.countEdit(), "9");
+    QCOMPARE(loop->low, 2);
+    QCOMPARE(loop->high, 9);
+    QCOMPARE(page.tree()->currentItem()->text(0), QString::fromStdString(loop->label));
+    leaveEdit(page.minimumEdit(), "-1");
+    QCOMPARE(h.prompts.messages().size(), std::size_t{2});
+    QCOMPARE(loop->low, 2);
+}
+
+void SequencingPageTest::actionListsFollowTheTree() {
+    ShellHarness h;
+    h.start();
+    h.showPage(ControlPanel::kSequencingPage);
+    SequencingPage& page = *h.panel().sequencingPage();
+    struct Row {
+        int tree;
+        bool sim1Label, sim2Label, second;
+    };
+    const Row rows[] = {{0, true, false, false}, {1, false, true, false}, {2, true, false, true}};
+    for (const Row& r : rows) {
+        page.treeButton(r.tree)->click();
+        page.addChildButton()->click();
+        chooseKind(page, "Action");
+        const QString at = QString("tree %1").arg(r.tree);
+        QVERIFY2(page.firstActionList()->isVisible(), qPrintable(at));
+        QVERIFY2(page.firstActionLabel(0)->isVisible() == r.sim1Label, qPrintable(at));
+        QVERIFY2(page.firstActionLabel(1)->isVisible() == r.sim2Label, qPrintable(at));
+        QVERIFY2(page.secondActionList()->isVisible() == r.second, qPrintable(at));
+        QVERIFY2(page.secondActionLabel()->isVisible() == r.second, qPrintable(at));
+        QVERIFY2(!page.addChildButton()->isEnabled(), qPrintable(at));
+    }
+    // In the Both tree a new Action names "<Edit>" for both figures.
+    const QString label = page.tree()->currentItem()->text(0);
+    QCOMPARE(label.count("<Edit>"), 2);
+    QVERIFY(label.contains(':'));
+}
+
+void SequencingPageTest::firstActionInTheBothTreeFiltersTheSecondList() {
+    ShellHarness h;
+    h.start();
+    // The Character page's lists scan GameData, the animations with it.
+    h.showPage(ControlPanel::kCharacterPage);
+    const AnimationCatalog& catalog = h.scene().animationCatalog;
+    QVERIFY(catalog.count() > 0);
+    // A figure with an animation of its own is offered "<Edit>".
+    h.scene().characters[0].animation.newAnimation(h.scene().poseLibrary, 0, 0, 30);
+    h.showPage(ControlPanel::kSequencingPage);
+    SequencingPage& page = *h.panel().sequencingPage();
+    page.treeButton(2)->click();
+    page.addChildButton()->click();
+    chooseKind(page, "Action");
+    QComboBox* first = page.firstActionList();
+    QVERIFY(texts(first).contains("<Edit>"));
+    QCOMPARE(first->count(), catalog.count() + 1);
+    const int pick = first->currentIndex() == 0 ? 1 : 0;
+    first->setCurrentIndex(pick);
+    const int chosen = first->itemData(pick).toInt();
+    QCOMPARE(page.selectedNode()->low, chosen);
+    const int frames = catalog.framesOf(chosen);
+    QComboBox* second = page.secondActionList();
+    QVERIFY(second->count() > 0);
+    for (int i = 0; i < second->count(); ++i) {
+        const int entry = second->itemData(i).toInt();
+        if (entry >= 0)
+            QCOMPARE(catalog.framesOf(entry), frames);
+    }
+    QCOMPARE(page.tree()->currentItem()->text(0),
+             QString::fromStdString(page.selectedNode()->label));
+}
+
+void SequencingPageTest::runShowsStructureErrorsAndSelectsTheBadNode() {
+    ShellHarness h;
+    h.start();
+    h.showPage(ControlPanel::kSequencingPage);
+    SequencingPage& page = *h.panel().sequencingPage();
+    page.addChildButton()->click();
+    chooseKind(page, "Wait");
+    page.addButton()->click();  // an Unset sibling
+    CommandNode* unset = page.selectedNode();
+    page.tree()->setCurrentItem(page.tree()->topLevelItem(0));
+    QVERIFY(page.selectedNode() != unset);
+    page.runButton()->click();
+    const auto messages = h.prompts.messages();
+    QCOMPARE(messages.size(), std::size_t{1});
+    QCOMPARE(messages[0].text, std::string("Unset node\n\nChange to command"));
+    QCOMPARE(messages[0].caption, std::string("Structure error"));
+    QCOMPARE(page.selectedNode(), unset);
+    QCOMPARE(page.tree()->currentItem(), page.tree()->topLevelItem(1));
+    QVERIFY(!h.scene().sequencer.running());
+}
+
+void SequencingPageTest::runAndHaltMoveTheTitle() {
+    ShellHarness h;
+    MainWindow& w = h.start();
+    h.showPage(ControlPanel::kSequencingPage);
+    SequencingPage& page = *h.panel().sequencingPage();
+    page.addChildButton()->click();
+    chooseKind(page, "Wait");
+    page.runButton()->click();
+    QVERIFY(h.prompts.messages().empty());
+    QVERIFY(h.scene().sequencer.running());
+    w.runIdlePass();
+    QCOMPARE(w.windowTitle(), QString("Running animation sequence"));
+    page.haltButton()->click();
+    w.runIdlePass();
+    QCOMPARE(w.windowTitle(), QString("Kinemor v6.3"));
+}
+
+void SequencingPageTest::writeAndLoadAStateFile() {
+    ShellHarness h;
+    h.start();
+    h.showPage(ControlPanel::kSequencingPage);
+    SequencingPage& page = *h.panel().sequencingPage();
+    page.addChildButton()->click();
+    chooseKind(page, "Loop*n");
+    page.addChildButton()->click();
+    chooseKind(page, "Wait");
+
+    // A folder that does not exist cannot take the file.
+    h.prompts.saveAnswers.push_back(
+        std::filesystem::path(h.folder.filePath("none/x.kms").toStdString()));
+    page.writeButton()->click();
+    QCOMPARE(h.prompts.messages().size(), std::size_t{1});
+    QCOMPARE(h.prompts.messages()[0].text, std::string("Failed to write state file"));
+    QCOMPARE(h.prompts.fileRequests.at(0).defaultExtension, std::string("kms"));
+
+    const std::filesystem::path file = h.folder.filePath("trees.kms").toStdString();
+    h.prompts.saveAnswers.push_back(file);
+    page.writeButton()->click();
+    QCOMPARE(h.prompts.messages().size(), std::size_t{1});
+
+    ShellHarness other;
+    other.start();
+    other.showPage(ControlPanel::kSequencingPage);
+    SequencingPage& loaded = *other.panel().sequencingPage();
+    other.prompts.openAnswers.push_back(file);
+    loaded.loadButton()->click();
+    QVERIFY(other.prompts.messages().empty());
+    QCOMPARE(loaded.tree()->topLevelItemCount(), 1);
+    QTreeWidgetItem* loop = loaded.tree()->topLevelItem(0);
+    QCOMPARE(loop->text(0), QString("Loop *5"));
+    QCOMPARE(loop->childCount(), 1);
+    QCOMPARE(loop->child(0)->text(0), page.tree()->topLevelItem(0)->child(0)->text(0));
+    QCOMPARE(loaded.selectedNode()->id, 1);
+}
+
+void SequencingPageTest::treesAreKeptApart() {
+    ShellHarness h;
+    h.start();
+    h.showPage(ControlPanel::kSequencingPage);
+    SequencingPage& page = *h.panel().sequencingPage();
+    page.addChildButton()->click();
+    page.treeButton(1)->click();
+    QCOMPARE(h.scene().sequencer.selected(), 1);
+    QCOMPARE(page.tree()->topLevelItemCount(), 0);
+    page.treeButton(0)->click();
+    QCOMPARE(page.tree()->topLevelItemCount(), 1);
+}
+
+QTEST_MAIN(SequencingPageTest)
+#include "SequencingPageTest.moc"

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QApplication>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <filesystem>
+#include <memory>
+
+#include "scene/Scene.h"
+#include "support/ScriptedPrompts.h"
+#include "ui/shell/ControlPanel.h"
+#include "ui/shell/MainWindow.h"
+
+namespace kinemor::testing {
+
+// An editor window on the demo GameData with scripted prompts and a settings file of its own.
+struct ShellHarness {
+    QTemporaryDir folder;
+    ScriptedPrompts prompts;
+    std::unique_ptr<MainWindow> window;
+
+    QString settingsPath() const { return folder.filePath("Kinemor5.ini"); }
+
+    // Starts the window on dataFolder (the demo data unless given) and runs one idle pass.
+    MainWindow& start(std::filesystem::path dataFolder = KINEMOR_BIN_DIR) {
+        MainWindowOptions options;
+        options.dataFolder = std::move(dataFolder);
+        options.settingsPath = settingsPath();
+        options.prompts = &prompts;
+        window = std::make_unique<MainWindow>(std::move(options));
+        window->show();
+        window->runIdlePass();
+        return *window;
+    }
+    void writeSettings(std::initializer_list<std::pair<const char*, QVariant>> values) {
+        QSettings ini(settingsPath(), QSettings::IniFormat);
+        for (const auto& [key, value] : values)
+            ini.setValue(key, value);
+    }
+    Scene& scene() { return window->scene(); }
+    ControlPanel& panel() { return *window->controlPanel(); }
+    void showPage(int page) {
+        panel().tabs()->setCurrentIndex(page);
+        window->runIdlePass();
+    }
+};
+
+}  // namespace kinemor::testing
