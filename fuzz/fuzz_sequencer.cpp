@@ -200,9 +200,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 break;
             case 4: {
                 const int id = pickId();
-                // Unset to Wait, and a few values no kind has.
+                // Unset to Wait, and a few values no kind has. The page never offers to retype
+                // the Root, whose kind the trees and state files rely on.
                 const int kind = in.byte() % 9 - 2;
-                s.ChangeKind(id, kind, &session.host());
+                if (id != 1)
+                    s.ChangeKind(id, kind, &session.host());
                 break;
             }
             case 5: {
@@ -211,7 +213,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 std::optional<std::string_view> second;
                 const int a = pickAction(first);
                 const int b = pickAction(second);
-                s.SetAction(id, a, first, b, second, &session.host());
+                // The action lists are shown for Action nodes only.
+                if (const CommandNode* n = s.FindNode(id); n && n->kind == CommandKind::Action)
+                    s.SetAction(id, a, first, b, second, &session.host());
                 break;
             }
             case 6:
