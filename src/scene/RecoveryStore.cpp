@@ -170,10 +170,14 @@ Message RecoveryStore::save(Scene& scene) {
         return kSaveFailed;
     std::string manifest(kManifestMagic);
     manifest += '\n';
+    // Files of an earlier save that this one does not list go once the list is in place.
+    std::vector<fs::path> stale;
     for (int figure = 0; figure < 2; ++figure) {
         const KeyframeAnimation& animation = scene.characters[static_cast<std::size_t>(figure)].animation;
-        if (animation.saved())
+        if (animation.saved()) {
+            stale.push_back(folder_ / kFigureFiles[figure]);
             continue;
+        }
         if (AnimationSnapshot::write(animation, folder_ / kFigureFiles[figure]))
             return kSaveFailed;
         manifest += kFigureFiles[figure];
@@ -188,6 +192,9 @@ Message RecoveryStore::save(Scene& scene) {
         }
         manifest += kLibraryFile;
         manifest += '\n';
+    } else {
+        stale.push_back(folder_ / kLibraryFile);
+        stale.push_back(folder_ / kLibraryPathFile);
     }
     if (scene.WriteStateFile(folder_ / kSequencesFile))
         return kSaveFailed;
@@ -195,12 +202,14 @@ Message RecoveryStore::save(Scene& scene) {
     manifest += "\nend\n";
     if (!writeWhole(folder_ / kManifest, manifest))
         return kSaveFailed;
+    for (const fs::path& file : stale)
+        fs::remove(file, ec);
     return std::nullopt;
 }
 
 bool RecoveryStore::hasRecovery() const {
     std::error_code ec;
-    return fs::is_directory(folder_, ec) && fs::exists(folder_ / kManifest, ec);
+    return fs::exists(folder_, ec);
 }
 
 RecoveryResult RecoveryStore::restore(Scene& scene, Prompts& prompts) {

@@ -46,7 +46,8 @@ class RecoveryStore {
     // earlier save left there. kSaveFailed when any part could not be written.
     Message save(Scene& scene);
 
-    // True when the folder holds the list of a completed save: a start should offer to recover.
+    // True when the folder is there: the last session did not end cleanly, and a start should
+    // offer to recover (restore then brings the work back or sets a damaged folder aside).
     bool hasRecovery() const;
 
     // Brings the kept work back into the scene: the figures' animations (marked unsaved, keeping

@@ -131,6 +131,8 @@ TEST(RecoveryStoreTest, ALaterSaveReplacesWhatAnEarlierOneKept) {
     work.scene.poseLibrary.setModified(false);
     EXPECT_FALSE(RecoveryStore::hasUnsavedWork(work.scene));
     ASSERT_EQ(store.save(work.scene), std::nullopt);
+    EXPECT_FALSE(fs::exists(store.folder() / "figure-1.animation"));
+    EXPECT_FALSE(fs::exists(store.folder() / "poses.psl"));
 
     Scene after;
     ScriptedPrompts prompts;
@@ -184,9 +186,11 @@ TEST(RecoveryStoreTest, DamagedFoldersAreSetAsideAndChangeNothing) {
         EXPECT_FALSE(after.characters[1].hidden);
         EXPECT_EQ(after.sequencer.FindNode(work.loop), nullptr);
 
-        // A second damaged folder gets a name of its own; the first stays as it was.
+        // A second damaged folder (a save that never wrote its list) gets a name of its own; the
+        // first stays as it was.
         ASSERT_EQ(store.save(work.scene), std::nullopt);
         fs::remove(store.folder() / "contents");
+        EXPECT_TRUE(store.hasRecovery());
         EXPECT_EQ(store.restore(after, prompts).setAside, state / "recovery-damaged-2");
         EXPECT_TRUE(prompts.shown.empty());
     }
