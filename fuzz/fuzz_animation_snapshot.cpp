@@ -19,9 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     KINEMOR_FUZZ_CHECK(!animation.saved());
     const std::string text = AnimationSnapshot::text(animation);
     KeyframeAnimation again;
-    KINEMOR_FUZZ_CHECK(AnimationSnapshot::read(again, {reinterpret_cast<const std::uint8_t*>(
-                                                            text.data()),
-                                                        text.size()}));
+    KINEMOR_FUZZ_CHECK(AnimationSnapshot::read(
+        again, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}));
     KINEMOR_FUZZ_CHECK(AnimationSnapshot::text(again) == text);
     // Playback is bounded: lengths may be huge, only the first frames and the end are run.
     Pose pose;

@@ -223,7 +223,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     n->MakeLoop(in.smallInt());
                 break;
             case 7:
-                if (CommandNode* n = s.FindNode(pickId()); n && n->kind == CommandKind::RandomLoop) {
+                if (CommandNode* n = s.FindNode(pickId());
+                    n && n->kind == CommandKind::RandomLoop) {
                     const int low = in.smallInt();
                     n->MakeRandomLoop(low, in.smallInt());
                 }

@@ -85,7 +85,8 @@ void appendFloat(std::string& out, float value) {
         out.append(buffer, result.ptr);
         return;
     }
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::hex);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::hex);
     out.append(buffer, result.ptr);
 }
 
@@ -115,7 +116,8 @@ std::vector<std::string_view> words(std::string_view line) {
     std::size_t start = 0;
     for (;;) {
         const std::size_t space = line.find(' ', start);
-        out.push_back(line.substr(start, space == std::string_view::npos ? line.npos : space - start));
+        out.push_back(
+            line.substr(start, space == std::string_view::npos ? line.npos : space - start));
         if (space == std::string_view::npos)
             return out;
         start = space + 1;

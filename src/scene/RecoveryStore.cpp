@@ -98,7 +98,8 @@ bool readContents(const fs::path& folder, Contents& contents) {
             KeyframeAnimation animation;
             if (contents.figures[figure] || !readWhole(folder / std::string(line), bytes) ||
                 !AnimationSnapshot::read(
-                    animation, {reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()})) {
+                    animation,
+                    {reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()})) {
                 return false;
             }
             contents.figures[figure] = std::move(animation);
@@ -173,7 +174,8 @@ Message RecoveryStore::save(Scene& scene) {
     // Files of an earlier save that this one does not list go once the list is in place.
     std::vector<fs::path> stale;
     for (int figure = 0; figure < 2; ++figure) {
-        const KeyframeAnimation& animation = scene.characters[static_cast<std::size_t>(figure)].animation;
+        const KeyframeAnimation& animation =
+            scene.characters[static_cast<std::size_t>(figure)].animation;
         if (animation.saved()) {
             stale.push_back(folder_ / kFigureFiles[figure]);
             continue;
@@ -227,7 +229,8 @@ RecoveryResult RecoveryStore::restore(Scene& scene, Prompts& prompts) {
     }
     for (int figure = 0; figure < 2; ++figure) {
         if (auto& restored = contents.figures[figure]) {
-            KeyframeAnimation& animation = scene.characters[static_cast<std::size_t>(figure)].animation;
+            KeyframeAnimation& animation =
+                scene.characters[static_cast<std::size_t>(figure)].animation;
             restored->setSkeleton(animation.skeleton());
             animation = std::move(*restored);
         }

@@ -59,8 +59,14 @@ TEST(AnimationSnapshotTest, EveryModeReadsBackBitForBit) {
         void (*make)(KeyframeAnimation&);
     };
     const Case cases[] = {
-        {"one-way keys", [](KeyframeAnimation& a) { makeKeyed(a, {0, 7, 19}, false); }},
-        {"forward and back", [](KeyframeAnimation& a) { makeKeyed(a, {0, 4}, true); }},
+        {"one-way keys",
+         [](KeyframeAnimation& a) {
+             makeKeyed(a, {0, 7, 19}, false);
+         }},
+        {"forward and back",
+         [](KeyframeAnimation& a) {
+             makeKeyed(a, {0, 4}, true);
+         }},
         {"per-frame skill",
          [](KeyframeAnimation& a) {
              makePerFrame(a, 12);
@@ -139,14 +145,16 @@ TEST(AnimationSnapshotTest, DamagedSnapshotsChangeNothing) {
         {"names announced but missing", replaced("names 3\n", "names 30000\n")},
         {"bad escape", replaced("names 3\n", "names 4\n%G1\n")},
         {"raw control character", replaced("names 3\n", "names 4\na\tb\n")},
-        {"a hundred channels",
-         replaced("translated 0", "translated 100" + [] {
-             std::string s;
-             for (int i = 0; i < 100; ++i)
-                 s += " 0";
-             return s;
-         }())},
-        {"a word for a number", replaced(firstPose, "0 x" + firstPose.substr(firstPose.find(' ', 2)))},
+        {"a hundred channels", replaced(
+                                   "translated 0", "translated 100" +
+                                                       [] {
+                                                           std::string s;
+                                                           for (int i = 0; i < 100; ++i)
+                                                               s += " 0";
+                                                           return s;
+                                                       }())},
+        {"a word for a number",
+         replaced(firstPose, "0 x" + firstPose.substr(firstPose.find(' ', 2)))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
