@@ -250,7 +250,10 @@ bool KeyframeAnimation::hasFileName() const {
 // Playback
 
 bool KeyframeAnimation::advance(const KeyframeAnimation* other, int step) {
-    time_ = forward_ ? time_ + step : time_ - step;
+    // Moved in 64 bits: a file may state a length up to the int limit, and time runs up to it.
+    // Beyond the int range playback wraps or turns anyway, so the clamp loses nothing.
+    const std::int64_t moved = forward_ ? std::int64_t{time_} + step : std::int64_t{time_} - step;
+    time_ = static_cast<std::int32_t>(std::clamp<std::int64_t>(moved, INT32_MIN, INT32_MAX));
 
     // When the other character's animation of the same length starts over, this one does too,
     // so that two figures that act together stay together.

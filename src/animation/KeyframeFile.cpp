@@ -123,7 +123,8 @@ Message read(KeyframeAnimation& animation, const PoseLibrary& library, ByteSourc
     const int forwardFrames = parseInt(tokens.token(2));
     const int totalFrames = parseInt(tokens.token(3));
     // Counts that break the keyframe rules would make later edits index keys that do not exist.
-    const bool twice = forwardFrames <= INT32_MAX / 2 && totalFrames == 2 * forwardFrames;
+    // Doubled in 64 bits: a clamped count near either end of the int range would overflow.
+    const bool twice = totalFrames == 2 * static_cast<std::int64_t>(forwardFrames);
     if (keys < 2 || forwardFrames < 1 || (totalFrames != forwardFrames && !twice))
         return fail();
 

@@ -1,5 +1,6 @@
 #include <strings.h>
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -237,7 +238,9 @@ bool Scene::ReadStateFile(const std::filesystem::path& path, Prompts& prompts) {
         Character& c = characters[static_cast<std::size_t>(figure)];
         c.characterType = type;
         c.hidden = parseInt(line.token(3)) == 1;
-        c.placementStep = parseInt(line.token(4)) - 1;
+        // The file stores the step plus one; taken back in 64 bits so the lowest int stays put.
+        c.placementStep = static_cast<int>(
+            std::max<std::int64_t>(std::int64_t{parseInt(line.token(4))} - 1, INT32_MIN));
         c.skeletonIndex = parseInt(line.token(5)) == 1 ? 1 : 0;
         for (;;) {
             if (line.nextLine(source) < 0) {

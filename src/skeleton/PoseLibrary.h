@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/Message.h"
 #include "core/NameTable.h"
@@ -52,6 +53,9 @@ class PoseLibrary {
     Message save(const std::optional<std::filesystem::path>& path = std::nullopt);
 
     const std::filesystem::path& path() const { return path_; }
+    // Names the file the library belongs to without writing it (a copy brought back from
+    // elsewhere saves to the user's file again).
+    void setPath(std::filesystem::path path) { path_ = std::move(path); }
     bool isModified() const { return modified_; }
     void setModified(bool modified) { modified_ = modified; }
     bool isOldFormat() const { return oldFormat_; }

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -179,6 +181,29 @@ TEST(KeyframeAnimationTest, PerFramePlaybackWithLargerSteps) {
     EXPECT_EQ(frames[1].time, 8);
     EXPECT_EQ(frames[2].time, 0);
     EXPECT_TRUE(frames[2].wrapped);
+}
+
+// A keyframe file may state a length up to the largest int; time near that end must wrap or turn
+// like anywhere else instead of running past the int range.
+TEST(KeyframeAnimationTest, PlaybackAtTheLargestLengthWrapsAndTurns) {
+    constexpr int kLast = INT32_MAX - 1;
+    KeyframeAnimation oneWay;
+    makeKeyed(oneWay, {0, kLast}, false);
+    oneWay.setTime(kLast - 1);
+    auto frames = play(oneWay, 2, 4);
+    EXPECT_EQ(frames[0].time, 0);
+    EXPECT_TRUE(frames[0].wrapped);
+    EXPECT_EQ(frames[1].time, 4);
+
+    // Backwards the lowest int is as far as time goes, and playback turns forward again.
+    KeyframeAnimation bounce;
+    makeKeyed(bounce, {0, 9}, true);
+    play(bounce, 10);
+    ASSERT_FALSE(bounce.forward());
+    bounce.setTime(INT32_MIN + 1);
+    frames = play(bounce, 1, 4);
+    EXPECT_EQ(frames[0].time, 1);
+    EXPECT_TRUE(frames[0].wrapped);
 }
 
 TEST(KeyframeAnimationTest, RestartGoesBackToTheFirstFrame) {

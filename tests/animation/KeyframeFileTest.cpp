@@ -314,6 +314,11 @@ TEST_F(KeyframeFileTest, DamagedFilesFailToLoad) {
         {"total neither one nor two runs", "KeyFrame 2 10 15\ns a\ne b\n" + two},
         {"huge key count", "KeyFrame 2000000000 10 10\ns a\ne b\n" + two},
         {"huge lengths", "KeyFrame 2 2000000000 -294967296\ns a\ne b\n" + two},
+        // The forward count clamps to the lowest int, which doubling would overflow.
+        {"forward count below the int range",
+         "KeyFrame 99999999999999999999999999999 -888888888888890  0\ns a\ne b\n" + two},
+        {"total twice a forward count past the int range",
+         "KeyFrame 2 1073741824 99999999999\ns a\ne b\n" + two},
         {"no name lines", "KeyFrame 2 10 10\n"},
         {"no end name line", "KeyFrame 2 10 10\ns a\n"},
         {"truncated key", good.substr(0, good.size() - 200)},

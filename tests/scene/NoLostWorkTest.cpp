@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "animation/AnimationSnapshot.h"
 #include "animation/KeyframeAnimation.h"
 #include "animation/KeyframeFile.h"
 #include "animation/SkillWriter.h"
@@ -21,6 +22,7 @@
 #include "mesh/Mesh.h"
 #include "mesh/ObjExport.h"
 #include "mesh/SknExport.h"
+#include "scene/RecoveryStore.h"
 #include "scene/Scene.h"
 #include "skeleton/PoseLibrary.h"
 #include "support/KeyframeFixture.h"
@@ -75,6 +77,8 @@ class NoLostWorkTest : public ::testing::Test {
         keyed_.setSaved(false);
         perFrame_.setSkeleton(&humanoid_);
         fixture::makePerFrame(perFrame_, 12);
+        fixture::makeKeyed(scene_.characters[0].animation, {0, 4}, false);
+        scene_.characters[0].animation.setSaved(false);
     }
 
     std::vector<Saver> savers() {
@@ -114,6 +118,17 @@ class NoLostWorkTest : public ::testing::Test {
              {},
              [this](const fs::path& p) { return scene_.WriteStateFile(p); },
              "Failed to write state file"},
+            {"animation snapshot",
+             "figure.animation",
+             {},
+             [this](const fs::path& p) { return AnimationSnapshot::write(keyed_, p); },
+             AnimationSnapshot::kWriteFailed},
+            // The recovery folder is the target's folder; its list is written last.
+            {"recovery folder",
+             "contents",
+             {"figure-1.animation", "sequences.kms"},
+             [this](const fs::path& p) { return RecoveryStore(p.parent_path()).save(scene_); },
+             RecoveryStore::kSaveFailed},
         };
     }
 

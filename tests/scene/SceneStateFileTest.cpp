@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "scene/Scene.h"
@@ -174,6 +175,23 @@ TEST(SceneStateFileTest, HostileRecordsNeitherLoopNorCrash) {
     // The trees that read stay, and writing them back ends.
     scene.WriteStateFile(folder / "back.kms");
     EXPECT_FALSE(readAll(folder / "back.kms").empty());
+}
+
+// The file stores a figure's placement step plus one; a number clamped to the lowest int must not
+// overflow when the one is taken off again.
+TEST(SceneStateFileTest, PlacementStepsAtTheIntLimitsRead) {
+    const std::string text =
+        "KinemorKMS 1\n|Start\n|End\n|Start\n|End\n|Start\n|End\nSelected 0\n"
+        "f 0 1 0 -99999999999 0\nf - end\nf 1 0 0 99999999999 0\nf - end\n";
+    ScratchFolder folder;
+    folder.write("s.kms", text);
+    Scene scene;
+    ScriptedPrompts prompts;
+    scene.ReadStateFile(folder / "s.kms", prompts);
+    EXPECT_TRUE(prompts.shown.empty());
+    EXPECT_EQ(scene.characters[0].placementStep, INT32_MIN);
+    EXPECT_EQ(scene.characters[1].placementStep, INT32_MAX - 1);
+    EXPECT_EQ(scene.WriteStateFile(folder / "back.kms"), std::nullopt);
 }
 
 TEST(SceneStateFileTest, DuplicateIdIsRefused) {
