@@ -23,20 +23,6 @@ inline std::int16_t readInt16(const std::uint8_t* p) {
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(p[0] | (p[1] << 8)));
 }
 
-inline void putValue(std::vector<std::uint8_t>& out, float v) {
-    const std::uint32_t bits = std::bit_cast<std::uint32_t>(v);
-    const std::uint8_t code[5] = {
-        CfpCodec::kValueCode, static_cast<std::uint8_t>(bits), static_cast<std::uint8_t>(bits >> 8),
-        static_cast<std::uint8_t>(bits >> 16), static_cast<std::uint8_t>(bits >> 24)};
-    out.insert(out.end(), code, code + 5);
-}
-
-inline void putRun(std::vector<std::uint8_t>& out, int count) {
-    const std::uint8_t code[3] = {CfpCodec::kRunCode, static_cast<std::uint8_t>(count & 0xFF),
-                                  static_cast<std::uint8_t>((count >> 8) & 0xFF)};
-    out.insert(out.end(), code, code + 3);
-}
-
 // How many of the eight bytes at p are delta codes before the first 0xFD..0xFF. A byte b is at
 // least 0xFD exactly when ~b is below 3, which one subtraction tests for all eight bytes; the
 // lowest flagged byte is always a true one, so on little-endian machines it gives the count.
@@ -52,10 +38,6 @@ inline int leadingDeltas(const std::uint8_t* p) {
     if constexpr (std::endian::native == std::endian::little)
         return std::countr_zero(flagged) / 8;
     return 0;
-}
-
-inline bool same(float a, float b) {
-    return std::fabs(a - b) < CfpDeltaTable::kTolerance;
 }
 
 }  // namespace
@@ -307,40 +289,95 @@ void CfpCodec::resumeTwo(std::span<const std::uint8_t> bytes, Cursor& a, Cursor&
                static_cast<std::uint32_t>(sb.runLeft)};
 }
 
+namespace {
+
+// The codes of a channel, gathered in a small buffer and appended to the output a piece at a
+// time: growing the output code by code cost more than finding the codes.
+class CodeWriter {
+  public:
+    explicit CodeWriter(std::vector<std::uint8_t>& out) : out_(out) {}
+    CodeWriter(const CodeWriter&) = delete;
+    CodeWriter& operator=(const CodeWriter&) = delete;
+    ~CodeWriter() { spill(); }
+
+    void delta(int index) {
+        *room() = static_cast<std::uint8_t>(index);
+        ++used_;
+    }
+    void value(float v) {
+        const std::uint32_t bits = std::bit_cast<std::uint32_t>(v);
+        std::uint8_t* p = room();
+        p[0] = CfpCodec::kValueCode;
+        p[1] = static_cast<std::uint8_t>(bits);
+        p[2] = static_cast<std::uint8_t>(bits >> 8);
+        p[3] = static_cast<std::uint8_t>(bits >> 16);
+        p[4] = static_cast<std::uint8_t>(bits >> 24);
+        used_ += 5;
+    }
+    void run(int count) {
+        std::uint8_t* p = room();
+        p[0] = CfpCodec::kRunCode;
+        p[1] = static_cast<std::uint8_t>(count & 0xFF);
+        p[2] = static_cast<std::uint8_t>((count >> 8) & 0xFF);
+        used_ += 3;
+    }
+
+  private:
+    static constexpr std::size_t kSize = 4096;
+    static constexpr std::size_t kLongestCode = 5;
+
+    std::uint8_t* room() {
+        if (used_ > kSize - kLongestCode)
+            spill();
+        return buffer_ + used_;
+    }
+    void spill() {
+        out_.insert(out_.end(), buffer_, buffer_ + used_);
+        used_ = 0;
+    }
+
+    std::vector<std::uint8_t>& out_;
+    std::uint8_t buffer_[kSize];
+    std::size_t used_ = 0;
+};
+
+}  // namespace
+
 void CfpCodec::encodeChannel(std::span<const float> channel, std::vector<std::uint8_t>& out) {
     const std::size_t n = channel.size();
-    float prev = 10.0f;
+    if (n == 0)
+        return;
+    CodeWriter codes(out);
+    // The first value is always written whole; values are compared with the last one written.
+    float prev = channel[0];
+    codes.value(prev);
     int run = 0;
-    for (std::size_t j = 0; j < n; ++j) {
+    for (std::size_t j = 1; j < n; ++j) {
         const float v = channel[j];
-        const bool isSame = same(prev, v);
-        if (j == 0) {
-            putValue(out, v);
-            run = 0;
-            prev = v;
-            continue;
-        }
+        const float d = v - prev;
+        // |prev - v| is |v - prev|: rounding is symmetric, so one difference serves both tests.
+        const bool isSame = std::fabs(d) < CfpDeltaTable::kTolerance;
         if (isSame) {
             ++run;
             // The count field holds at most 32767: a longer run is closed and a new one begins.
             if (run == kMaxRunCount + 1) {
-                putRun(out, kMaxRunCount);
+                codes.run(kMaxRunCount);
                 run = 0;
             }
+            if (run > 0 && j == n - 1)
+                codes.run(run - 1);
+            continue;
         }
-        if (run > 0 && (!isSame || j == n - 1)) {
-            putRun(out, run - 1);
+        if (run > 0) {
+            codes.run(run - 1);
             run = 0;
         }
-        if (isSame)
-            continue;
-        const int index = findDelta(v - prev);
+        const int index = findDelta(d);
         if (index >= 0) {
-            out.push_back(static_cast<std::uint8_t>(index));
+            codes.delta(index);
         } else {
-            putValue(out, v);
+            codes.value(v);
         }
-        run = 0;
         prev = v;
     }
 }
