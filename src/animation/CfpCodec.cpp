@@ -291,94 +291,79 @@ void CfpCodec::resumeTwo(std::span<const std::uint8_t> bytes, Cursor& a, Cursor&
 
 namespace {
 
-// The codes of a channel, gathered in a small buffer and appended to the output a piece at a
-// time: growing the output code by code cost more than finding the codes.
-class CodeWriter {
-  public:
-    explicit CodeWriter(std::vector<std::uint8_t>& out) : out_(out) {}
-    CodeWriter(const CodeWriter&) = delete;
-    CodeWriter& operator=(const CodeWriter&) = delete;
-    ~CodeWriter() { spill(); }
+inline std::uint8_t* putValue(std::uint8_t* p, float v) {
+    const std::uint32_t bits = std::bit_cast<std::uint32_t>(v);
+    p[0] = CfpCodec::kValueCode;
+    p[1] = static_cast<std::uint8_t>(bits);
+    p[2] = static_cast<std::uint8_t>(bits >> 8);
+    p[3] = static_cast<std::uint8_t>(bits >> 16);
+    p[4] = static_cast<std::uint8_t>(bits >> 24);
+    return p + 5;
+}
 
-    void delta(int index) {
-        *room() = static_cast<std::uint8_t>(index);
-        ++used_;
-    }
-    void value(float v) {
-        const std::uint32_t bits = std::bit_cast<std::uint32_t>(v);
-        std::uint8_t* p = room();
-        p[0] = CfpCodec::kValueCode;
-        p[1] = static_cast<std::uint8_t>(bits);
-        p[2] = static_cast<std::uint8_t>(bits >> 8);
-        p[3] = static_cast<std::uint8_t>(bits >> 16);
-        p[4] = static_cast<std::uint8_t>(bits >> 24);
-        used_ += 5;
-    }
-    void run(int count) {
-        std::uint8_t* p = room();
-        p[0] = CfpCodec::kRunCode;
-        p[1] = static_cast<std::uint8_t>(count & 0xFF);
-        p[2] = static_cast<std::uint8_t>((count >> 8) & 0xFF);
-        used_ += 3;
-    }
-
-  private:
-    static constexpr std::size_t kSize = 4096;
-    static constexpr std::size_t kLongestCode = 5;
-
-    std::uint8_t* room() {
-        if (used_ > kSize - kLongestCode)
-            spill();
-        return buffer_ + used_;
-    }
-    void spill() {
-        out_.insert(out_.end(), buffer_, buffer_ + used_);
-        used_ = 0;
-    }
-
-    std::vector<std::uint8_t>& out_;
-    std::uint8_t buffer_[kSize];
-    std::size_t used_ = 0;
-};
+inline std::uint8_t* putRun(std::uint8_t* p, int count) {
+    p[0] = CfpCodec::kRunCode;
+    p[1] = static_cast<std::uint8_t>(count & 0xFF);
+    p[2] = static_cast<std::uint8_t>((count >> 8) & 0xFF);
+    return p + 3;
+}
 
 }  // namespace
 
-void CfpCodec::encodeChannel(std::span<const float> channel, std::vector<std::uint8_t>& out) {
-    const std::size_t n = channel.size();
-    if (n == 0)
-        return;
-    CodeWriter codes(out);
-    // The first value is always written whole; values are compared with the last one written.
-    float prev = channel[0];
-    codes.value(prev);
-    int run = 0;
-    for (std::size_t j = 1; j < n; ++j) {
-        const float v = channel[j];
+std::uint8_t* CfpCodec::ChannelEncoder::add(std::span<const float> values, std::uint8_t* out) {
+    std::size_t j = seen_;
+    float prev = prev_;
+    int run = run_;
+    for (const float v : values) {
+        // The first value is always written whole; later values are compared with the last
+        // value written.
+        if (j++ == 0) {
+            out = putValue(out, v);
+            prev = v;
+            continue;
+        }
         const float d = v - prev;
         // |prev - v| is |v - prev|: rounding is symmetric, so one difference serves both tests.
-        const bool isSame = std::fabs(d) < CfpDeltaTable::kTolerance;
-        if (isSame) {
+        if (std::fabs(d) < CfpDeltaTable::kTolerance) {
             ++run;
             // The count field holds at most 32767: a longer run is closed and a new one begins.
             if (run == kMaxRunCount + 1) {
-                codes.run(kMaxRunCount);
+                out = putRun(out, kMaxRunCount);
                 run = 0;
             }
-            if (run > 0 && j == n - 1)
-                codes.run(run - 1);
+            if (run > 0 && j == frames_)
+                out = putRun(out, run - 1);
             continue;
         }
         if (run > 0) {
-            codes.run(run - 1);
+            out = putRun(out, run - 1);
             run = 0;
         }
         const int index = findDelta(d);
         if (index >= 0) {
-            codes.delta(index);
+            *out++ = static_cast<std::uint8_t>(index);
         } else {
-            codes.value(v);
+            out = putValue(out, v);
         }
         prev = v;
+    }
+    seen_ = j;
+    prev_ = prev;
+    run_ = run;
+    return out;
+}
+
+void CfpCodec::encodeChannel(std::span<const float> channel, std::vector<std::uint8_t>& out) {
+    ChannelEncoder encoder(channel.size());
+    // Pieces of values through a small buffer: growing the output code by code cost more than
+    // finding the codes.
+    constexpr std::size_t kPiece = 512;
+    std::uint8_t codes[kPiece * ChannelEncoder::kMaxBytesPerValue];
+    for (std::size_t start = 0; start < channel.size(); start += kPiece) {
+        const std::span<const float> piece =
+            channel.subspan(start, std::min(kPiece, channel.size() - start));
+        std::uint8_t* end = encoder.add(piece, codes);
+        out.insert(out.end(), codes, end);
     }
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <numeric>
 #include <system_error>
 
@@ -51,13 +53,85 @@ bool writeDescription(std::FILE* f, const KeyframeAnimation& animation, const st
     return out.flush();
 }
 
+// The codes of one channel, in a buffer that grows without clearing the bytes it is about to
+// write.
+class ChannelCodes {
+  public:
+    explicit ChannelCodes(std::size_t frames)
+        : encoder_(frames),
+          capacity_(frames + kSlack),
+          bytes_(std::make_unique_for_overwrite<std::uint8_t[]>(capacity_)) {}
+
+    void add(std::span<const float> values) {
+        const std::size_t needed =
+            size_ + values.size() * CfpCodec::ChannelEncoder::kMaxBytesPerValue;
+        if (needed > capacity_) {
+            const std::size_t capacity = std::max(needed, 2 * capacity_);
+            auto grown = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
+            std::memcpy(grown.get(), bytes_.get(), size_);
+            bytes_ = std::move(grown);
+            capacity_ = capacity;
+        }
+        size_ = static_cast<std::size_t>(encoder_.add(values, bytes_.get() + size_) -
+                                         bytes_.get());
+    }
+    std::span<const std::uint8_t> bytes() const { return {bytes_.get(), size_}; }
+
+  private:
+    // Most values take one byte; this much more keeps a typical channel from ever growing.
+    static constexpr std::size_t kSlack =
+        PoseBlock::kSize * CfpCodec::ChannelEncoder::kMaxBytesPerValue + 64;
+
+    CfpCodec::ChannelEncoder encoder_;
+    std::size_t capacity_;
+    std::unique_ptr<std::uint8_t[]> bytes_;
+    std::size_t size_ = 0;
+};
+
+// The CFP stream for the given part lists, one piece per channel in stream order. The poses are
+// read a block at a time, every channel from the block while it is in cache, and each channel's
+// encoder carries on where the previous block left it.
+std::vector<ChannelCodes> encodeChannels(const KeyframeAnimation& animation,
+                                         std::span<const std::int32_t> translatedParts,
+                                         std::span<const std::int32_t> rotatedParts) {
+    const int frames = std::max(animation.forwardFrames(), 0);
+    const SkillChannels channels(translatedParts, rotatedParts);
+    std::vector<ChannelCodes> codes;
+    codes.reserve(channels.count());
+    for (std::size_t c = 0; c < channels.count(); ++c)
+        codes.emplace_back(static_cast<std::size_t>(frames));
+    const PoseList& poses = animation.poses();
+    constexpr int kBlock = PoseBlock::kSize;
+    std::array<const Pose*, kBlock> block{};
+    std::array<float, kBlock> values{};
+    for (int start = 0; start < frames; start += kBlock) {
+        const int count = std::min(frames - start, kBlock);
+        for (int i = 0; i < count; ++i)
+            block[static_cast<std::size_t>(i)] = poses.get(start + i);
+        for (std::size_t c = 0; c < channels.count(); ++c) {
+            for (int i = 0; i < count; ++i) {
+                const Pose* pose = block[static_cast<std::size_t>(i)];
+                const float* v = pose ? channels.in(*pose, c) : nullptr;
+                values[static_cast<std::size_t>(i)] = v ? *v : 0.0f;
+            }
+            codes[c].add(std::span<const float>(values.data(), static_cast<std::size_t>(count)));
+        }
+    }
+    return codes;
+}
+
 // Writes a CFP file for the given part lists through a temporary file that is left uncommitted.
 bool prepareCfp(SafeFile& file, const std::filesystem::path& path,
                 const KeyframeAnimation& animation, std::span<const std::int32_t> translated,
                 std::span<const std::int32_t> rotated) {
     if (!file.open(path, "wb"))
         return false;
-    return writeBytes(file, encodeCfp(animation, translated, rotated));
+    // Channel by channel: the whole stream is never copied into one buffer.
+    for (const ChannelCodes& channel : encodeChannels(animation, translated, rotated)) {
+        if (!writeBytes(file, channel.bytes()))
+            return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -79,30 +153,14 @@ std::string skillNameForPath(std::string_view cmxPath) {
 std::vector<std::uint8_t> encodeCfp(const KeyframeAnimation& animation,
                                     std::span<const std::int32_t> translatedParts,
                                     std::span<const std::int32_t> rotatedParts) {
-    const int frames = std::max(animation.forwardFrames(), 0);
-    const SkillChannels channels(translatedParts, rotatedParts);
-    const auto n = static_cast<std::size_t>(frames);
-    std::vector<float> values(channels.count() * n, 0.0f);
-    const PoseList& poses = animation.poses();
-    // Gathered a pose block at a time, so the poses stay in cache while every channel is read.
-    constexpr int kBlock = PoseBlock::kSize;
-    std::array<const Pose*, kBlock> block{};
-    for (int start = 0; start < frames; start += kBlock) {
-        const int count = std::min(frames - start, kBlock);
-        for (int i = 0; i < count; ++i)
-            block[static_cast<std::size_t>(i)] = poses.get(start + i);
-        for (std::size_t c = 0; c < channels.count(); ++c) {
-            float* dst = values.data() + c * n + static_cast<std::size_t>(start);
-            for (int i = 0; i < count; ++i) {
-                const Pose* pose = block[static_cast<std::size_t>(i)];
-                const float* v = pose ? channels.in(*pose, c) : nullptr;
-                dst[i] = v ? *v : 0.0f;
-            }
-        }
-    }
+    const std::vector<ChannelCodes> codes = encodeChannels(animation, translatedParts, rotatedParts);
+    std::size_t total = 0;
+    for (const ChannelCodes& channel : codes)
+        total += channel.bytes().size();
     std::vector<std::uint8_t> out;
-    out.reserve(values.size() + 64);
-    CfpCodec::encode(values, n, out);
+    out.reserve(total);
+    for (const ChannelCodes& channel : codes)
+        out.insert(out.end(), channel.bytes().begin(), channel.bytes().end());
     return out;
 }
 

@@ -372,20 +372,36 @@ void ObjImporter::planarTextureCoordinates() {
     }
 }
 
-// The whole file, read once: the three passes then cost no further reads. The buffer is the
-// file's own size.
+// The whole file, read once: the three passes then cost no further reads. The buffer is sized
+// from the file's length, so a large file is read in one piece instead of being copied each time
+// the buffer grows; the length is only a hint (a folder opened as a stream reports one near 2^63,
+// and a file can grow while it is read).
 bool readWholeFile(const std::filesystem::path& path, std::vector<unsigned char>& bytes) {
     FilePtr file = openFile(path, "rb");
     if (!file)
         return false;
-    bytes.clear();
-    unsigned char chunk[65536];
-    for (;;) {
-        const std::size_t n = std::fread(chunk, 1, sizeof chunk, file.get());
-        bytes.insert(bytes.end(), chunk, chunk + n);
-        if (n < sizeof chunk)
-            return std::ferror(file.get()) == 0;
+    std::FILE* f = file.get();
+    constexpr long kLargestHint = 1L << 30;
+    long length = -1;
+    if (std::fseek(f, 0, SEEK_END) == 0) {
+        length = std::ftell(f);
+        if (std::fseek(f, 0, SEEK_SET) != 0)
+            return false;
     }
+    bytes.clear();
+    bytes.resize(length >= 0 && length < kLargestHint ? static_cast<std::size_t>(length) + 1
+                                                       : std::size_t{65536});
+    std::size_t used = 0;
+    for (;;) {
+        const std::size_t wanted = bytes.size() - used;
+        const std::size_t n = std::fread(bytes.data() + used, 1, wanted, f);
+        used += n;
+        if (n < wanted)
+            break;
+        bytes.resize(2 * bytes.size());
+    }
+    bytes.resize(used);
+    return std::ferror(f) == 0;
 }
 
 }  // namespace
