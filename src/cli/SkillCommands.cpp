@@ -15,6 +15,7 @@
 #include "cli/Batch.h"
 #include "cli/CommandGroups.h"
 #include "cli/SkillFiles.h"
+#include "core/TextOutput.h"
 #include "mesh/BcfReader.h"
 #include "skeleton/PoseLibrary.h"
 
@@ -72,13 +73,15 @@ int printFrames(CliContext& context, const FramesOptions& o) {
     KeyframeAnimation animation;
     if (const Message m = readSkillFile(animation, context, o.file, o.skill))
         return CliContext::fail(*m);
-    std::printf("Frames %d %d\n", animation.forwardFrames(), animation.totalFrames());
+    TextOutput out(stdout);
+    out.text("Frames ").integer(animation.forwardFrames()).character(' ');
+    out.integer(animation.totalFrames()).character('\n');
     for (int i = 0; i < animation.poses().size(); ++i) {
         Pose pose = *animation.poses().get(i);
         pose.time = i;
-        pose.write(stdout);
+        pose.write(out);
     }
-    return std::fflush(stdout) == 0 ? kSuccess : kFailure;
+    return out.flush() ? kSuccess : kFailure;
 }
 
 struct ToKfdOptions {
