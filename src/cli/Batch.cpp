@@ -46,11 +46,11 @@ class Progress {
     explicit Progress(std::size_t total) : total_(total), shown_(total >= kProgressFrom && onTerminal()) {}
 
     void oneDone() {
-        const std::size_t done = ++done_;
         if (!shown_)
             return;
+        // Counted under the lock, so the numbers shown never go back.
         const std::lock_guard<std::mutex> lock(mutex_);
-        std::fprintf(stderr, "\rConverted %zu of %zu files", done, total_);
+        std::fprintf(stderr, "\rConverted %zu of %zu files", ++done_, total_);
         std::fflush(stderr);
     }
     void finish() {
@@ -61,7 +61,7 @@ class Progress {
   private:
     std::size_t total_;
     bool shown_;
-    std::atomic<std::size_t> done_{0};
+    std::size_t done_ = 0;
     std::mutex mutex_;
 };
 
