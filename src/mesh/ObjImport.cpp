@@ -425,14 +425,22 @@ Message importObj(Mesh& mesh, const std::filesystem::path& path, const Skeleton&
     mesh.skeleton = &skeleton;
     mesh.loaded = false;
 
-    std::vector<unsigned char> text;
-    if (!readWholeFile(path, text))
-        return kFailedToOpen;
-    const FilePtr companion = openFile(companionPath(path), "r");
-
-    ObjImporter importer(mesh, skeleton, text, companion == nullptr);
-    const Message message = importer.run(companion.get(), path);
-    mesh.loaded = !message;
+    // The file's buffer stays with the thread for its next import: when many files are
+    // converted, giving it back and asking again cost page faults worth a third of an import.
+    // Buffers of very large files are not kept.
+    constexpr std::size_t kLargestKept = std::size_t{64} << 20;
+    thread_local std::vector<unsigned char> text;
+    Message message;
+    if (!readWholeFile(path, text)) {
+        message = kFailedToOpen;
+    } else {
+        const FilePtr companion = openFile(companionPath(path), "r");
+        ObjImporter importer(mesh, skeleton, text, companion == nullptr);
+        message = importer.run(companion.get(), path);
+        mesh.loaded = !message;
+    }
+    if (text.capacity() > kLargestKept)
+        std::vector<unsigned char>().swap(text);
     return message;
 }
 
