@@ -73,7 +73,21 @@ inline void placeVertex(const BindingRows& m, const Vector3& p, const Vector3& n
     v.ny = normal[1];
     v.nz = normal[2];
 }
+
+// The mixed normal divided by its length: three divisions in one.
+inline void divideNormal(RenderVertex& v, float nx, float ny, float nz, float length) {
+    const Float4 n = Float4{nx, ny, nz, 1.0f} / length;
+    v.nx = n[0];
+    v.ny = n[1];
+    v.nz = n[2];
+}
 #else
+inline void divideNormal(RenderVertex& v, float nx, float ny, float nz, float length) {
+    v.nx = nx / length;
+    v.ny = ny / length;
+    v.nz = nz / length;
+}
+
 struct BindingRows {
     const float* t;
     const float* r;
@@ -212,9 +226,7 @@ void deform(Mesh& mesh, const Pose* pose, const Matrix4x4* placement, bool blend
         // Normals that cancel stay as mixed rather than being divided by nothing.
         if (length <= 0.000001f)
             length = 1.0f;
-        target.nx = nx / length;
-        target.ny = ny / length;
-        target.nz = nz / length;
+        divideNormal(target, nx, ny, nz, length);
     }
 }
 
