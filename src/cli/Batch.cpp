@@ -76,9 +76,6 @@ std::vector<BatchItem> batchItems(const std::vector<std::string>& inputs, const 
     if (fs::exists(folder, ec) && !fs::is_directory(folder, ec)) {
         throw CLI::ValidationError("-o", "several files need a folder to write into: " + out);
     }
-    if (!fs::is_directory(folder, ec) && !fs::create_directories(folder, ec)) {
-        throw CLI::ValidationError("-o", "cannot create the folder " + out);
-    }
     std::vector<BatchItem> items;
     std::set<std::string> names;
     for (const std::string& input : inputs) {
@@ -90,6 +87,9 @@ std::vector<BatchItem> batchItems(const std::vector<std::string>& inputs, const 
         }
         items.push_back(BatchItem{input, folder / name});
     }
+    // Only once the command is known to be sound.
+    if (!fs::is_directory(folder, ec) && !fs::create_directories(folder, ec))
+        throw CLI::ValidationError("-o", "cannot create the folder " + out);
     return items;
 }
 

@@ -128,7 +128,7 @@ TEST_F(BatchCommands, OutputFolderRules) {
         EXPECT_EQ(r.out, "") << c.name;
     }
     EXPECT_EQ(read("plain.txt"), "keep");
-    EXPECT_FALSE(std::filesystem::exists(path("clash/x.skn")));
+    EXPECT_FALSE(std::filesystem::exists(path("clash")));
 }
 
 }  // namespace
