@@ -63,9 +63,18 @@ class WriterOutputTest : public ::testing::Test {
   protected:
     void SetUp() override { ASSERT_TRUE(test::loadSmallSkeleton(skeleton, folder)); }
 
+    // "nan" for "-nan": which sign a NaN made by arithmetic gets depends on the order in which
+    // the compiler passes the operands (optimised and debug builds differ), not on the writer.
+    static std::string anySignOfNan(std::string text) {
+        for (std::size_t at = text.find("-nan"); at != std::string::npos; at = text.find("-nan"))
+            text.erase(at, 1);
+        return text;
+    }
+
     // Compares the written file with the kept one, or replaces the kept one when asked to.
-    void expectKept(const fs::path& written, const std::string& keptName) {
-        const std::string bytes = test::readFile(written);
+    void expectKept(const fs::path& written, const std::string& keptName,
+                    bool madeByArithmetic = false) {
+        std::string bytes = test::readFile(written);
         const fs::path kept = kExpectedFolder / keptName;
         const char* rewrite = std::getenv("KINEMOR_WRITE_EXPECTED");
         if (rewrite && std::string(rewrite) == "1") {
@@ -74,7 +83,11 @@ class WriterOutputTest : public ::testing::Test {
             return;
         }
         ASSERT_TRUE(fs::exists(kept)) << kept;
-        const std::string expected = test::readFile(kept);
+        std::string expected = test::readFile(kept);
+        if (madeByArithmetic) {
+            bytes = anySignOfNan(bytes);
+            expected = anySignOfNan(expected);
+        }
         EXPECT_FALSE(bytes.empty()) << keptName;
         if (bytes == expected)
             return;
@@ -130,8 +143,9 @@ TEST_F(WriterOutputTest, ObjFigureAndCompanion) {
     pose.joints[1] = {0.9238795f, 0.0f, 0.3826834f, 0.0f};
     pose.joints[2] = {0.9238795f, 0.3826834f, 0.0f, 0.0f};
     ASSERT_EQ(exportObj(figure, folder / "figure.obj", pose), std::nullopt);
-    expectKept(folder / "figure.obj", "figure.obj");
-    expectKept(folder / "figure.rev", "figure.rev");
+    // Deformed positions and normals, and inverted matrices, are computed values.
+    expectKept(folder / "figure.obj", "figure.obj", true);
+    expectKept(folder / "figure.rev", "figure.rev", true);
 }
 
 TEST_F(WriterOutputTest, KeyframeFiles) {
