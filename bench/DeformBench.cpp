@@ -66,33 +66,93 @@ void buildMesh(Mesh& mesh, const Skeleton& skeleton, int seed) {
     mesh.loaded = true;
 }
 
-// Sixteen meshes (both characters' eight slots) deformed by a turned pose, as every frame does.
-void BM_DeformSixteenMeshes(benchmark::State& state) {
-    const auto file = writeChainSkeleton();
+// Sixteen meshes (both characters' eight slots) and a turned pose, as every frame deforms them.
+struct Scene {
     Skeleton skeleton;
-    const Message message = skeleton.loadFile(kAdult, file);
-    std::filesystem::remove(file);
-    if (message || skeleton.boneCount() != 29) {
+    std::unique_ptr<std::array<Mesh, 16>> meshes = std::make_unique<std::array<Mesh, 16>>();
+    Pose pose;
+    Matrix4x4 placement;
+    bool ready = false;
+
+    Scene() {
+        const auto file = writeChainSkeleton();
+        const Message message = skeleton.loadFile(kAdult, file);
+        std::filesystem::remove(file);
+        if (message || skeleton.boneCount() != 29)
+            return;
+        for (int i = 0; i < 16; ++i)
+            buildMesh((*meshes)[static_cast<std::size_t>(i)], skeleton, i);
+        skeleton.restPose(pose);
+        for (auto& q : pose.joints)
+            q = {0.9238795f, 0.3826834f, 0.0f, 0.0f};
+        translate(placement, 0.0f, 0.0f, -1.5f);
+        // One deformation leaves every binding's matrices and the vertex-to-binding map in
+        // place for the reference loop.
+        for (Mesh& mesh : *meshes)
+            deform(mesh, &pose, &placement, true);
+        ready = true;
+    }
+};
+
+Scene& scene() {
+    static Scene instance;
+    return instance;
+}
+
+void BM_DeformSixteenMeshes(benchmark::State& state) {
+    Scene& s = scene();
+    if (!s.ready) {
         state.SkipWithError("skeleton did not load");
         return;
     }
-    auto meshes = std::make_unique<std::array<Mesh, 16>>();
-    for (int i = 0; i < 16; ++i)
-        buildMesh((*meshes)[static_cast<std::size_t>(i)], skeleton, i);
-    Pose pose;
-    skeleton.restPose(pose);
-    for (auto& q : pose.joints)
-        q = {0.9238795f, 0.3826834f, 0.0f, 0.0f};
-    Matrix4x4 placement;
-    translate(placement, 0.0f, 0.0f, -1.5f);
     for (auto _ : state) {
-        for (Mesh& mesh : *meshes)
-            deform(mesh, &pose, &placement, true);
-        benchmark::DoNotOptimize((*meshes)[15].renderVertices.data());
+        for (Mesh& mesh : *s.meshes)
+            deform(mesh, &s.pose, &s.placement, true);
+        benchmark::DoNotOptimize((*s.meshes)[15].renderVertices.data());
         benchmark::ClobberMemory();
     }
 }
 BENCHMARK(BM_DeformSixteenMeshes)->Unit(benchmark::kMillisecond);
+
+// The yardstick: the two matrix products of every vertex (position by its bone's transform,
+// normal by its bone's rotation) as a plain scalar loop over the same meshes, with the matrices
+// already computed. The deformer also computes the bone matrices and mixes the blend vertices.
+void referenceProducts(Mesh& mesh) {
+    const auto count = static_cast<std::size_t>(mesh.vertexCount());
+    const std::int32_t* map = mesh.vertexBinding.data();
+    const Vector3* positions = mesh.positions.data();
+    const Vector3* normals = mesh.normals.data();
+    RenderVertex* out = mesh.renderVertices.data();
+    for (std::size_t i = 0; i < count; ++i) {
+        const BoneBinding& b = mesh.bindings[static_cast<std::size_t>(map[i])];
+        const float* t = b.transform.m.data();
+        const float* r = b.rotation.m.data();
+        const Vector3& p = positions[i];
+        const Vector3& n = normals[i];
+        RenderVertex& v = out[i];
+        v.x = p.x * t[0] + p.y * t[4] + p.z * t[8] + t[12];
+        v.y = p.x * t[1] + p.y * t[5] + p.z * t[9] + t[13];
+        v.z = p.x * t[2] + p.y * t[6] + p.z * t[10] + t[14];
+        v.nx = n.x * r[0] + n.y * r[4] + n.z * r[8];
+        v.ny = n.x * r[1] + n.y * r[5] + n.z * r[9];
+        v.nz = n.x * r[2] + n.y * r[6] + n.z * r[10];
+    }
+}
+
+void BM_ReferenceLoopSixteenMeshes(benchmark::State& state) {
+    Scene& s = scene();
+    if (!s.ready) {
+        state.SkipWithError("skeleton did not load");
+        return;
+    }
+    for (auto _ : state) {
+        for (Mesh& mesh : *s.meshes)
+            referenceProducts(mesh);
+        benchmark::DoNotOptimize((*s.meshes)[15].renderVertices.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_ReferenceLoopSixteenMeshes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kinemor

@@ -1,6 +1,7 @@
 // Importing an OBJ file of 120,000 triangles and 60,000 vertices with normals, texture
 // coordinates, bone groups and a companion file, beside a generic OBJ parser reading the same
-// file as the baseline.
+// file as the baseline. The whole conversion (read, import, write the SKN mesh) is measured as
+// well: that is what a user waits for per file.
 
 #include <benchmark/benchmark.h>
 
@@ -16,6 +17,7 @@
 
 #include "mesh/Mesh.h"
 #include "mesh/ObjImport.h"
+#include "mesh/SknExport.h"
 #include "skeleton/Skeleton.h"
 #include "tools/DemoSkeletons.h"
 #include "tools/SkeletonFileWriter.h"
@@ -130,6 +132,41 @@ void BM_ImportObj(benchmark::State& state) {
     state.counters["vertices"] = mesh.realVertexCount;
 }
 BENCHMARK(BM_ImportObj)->Unit(benchmark::kMillisecond);
+
+void BM_ImportObjWriteSkn(benchmark::State& state) {
+    BenchData& d = data();
+    const std::filesystem::path skn = d.folder / "figure.skn";
+    for (auto _ : state) {
+        Mesh mesh;
+        Message message = importObj(mesh, d.obj, d.skeleton);
+        if (!message)
+            message = exportSkn(mesh, skn);
+        if (message) {
+            state.SkipWithError(std::string(*message).c_str());
+            break;
+        }
+    }
+    std::error_code ec;
+    state.counters["skn_MB"] = static_cast<double>(std::filesystem::file_size(skn, ec)) / 1e6;
+}
+BENCHMARK(BM_ImportObjWriteSkn)->Unit(benchmark::kMillisecond);
+
+void BM_WriteSkn(benchmark::State& state) {
+    BenchData& d = data();
+    const std::filesystem::path skn = d.folder / "written.skn";
+    Mesh mesh;
+    if (importObj(mesh, d.obj, d.skeleton)) {
+        state.SkipWithError("import failed");
+        return;
+    }
+    for (auto _ : state) {
+        if (exportSkn(mesh, skn)) {
+            state.SkipWithError("write failed");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_WriteSkn)->Unit(benchmark::kMillisecond);
 
 void BM_GenericObjParser(benchmark::State& state) {
     BenchData& d = data();

@@ -8,35 +8,11 @@
 
 #include "platform/Prompts.h"
 #include "scene/Scene.h"
+#include "platform/SilentPrompts.h"
 
 namespace kinemor {
 namespace {
 
-// Counts messages instead of showing them; a benchmark has nobody to answer.
-class SilentPrompts : public Prompts {
-  public:
-    void message(std::string_view, std::string_view, PromptIcon) override { ++shown; }
-    bool askYesNo(std::string_view, std::string_view) override { return false; }
-    std::optional<std::filesystem::path> openFile(const FileRequest&) override { return {}; }
-    std::optional<std::filesystem::path> saveFile(const FileRequest&) override { return {}; }
-    std::optional<std::uint32_t> chooseColour(std::uint32_t) override { return {}; }
-    void about() override {}
-    std::optional<SelectPoseResult> selectPose(const SelectPoseRequest&) override { return {}; }
-    std::optional<SubsetDefinition> selectSubset(const SelectSubsetRequest&) override {
-        return {};
-    }
-    std::optional<std::string> inputName() override { return {}; }
-    std::optional<AddKeyFrameResult> addKeyFrame(const AddKeyFrameRequest&) override {
-        return {};
-    }
-    std::optional<NewKeyFrameResult> newKeyFrame(const NewKeyFrameRequest&) override {
-        return {};
-    }
-    std::optional<ChangePropResult> changeProp(const ChangePropRequest&) override { return {}; }
-    std::optional<int> inputValue(const IntValueRequest&) override { return {}; }
-    std::optional<int> selectSkill(const SelectSkillRequest&) override { return {}; }
-    int shown = 0;
-};
 
 // Half the records a long chain of siblings in the first tree, half a deep chain of loops in the
 // second: both made every record's parent lookup walk the tree while ids were searched for.
@@ -74,7 +50,7 @@ void BM_ReadStateFile(benchmark::State& state) {
         scene.ReadStateFile(path, prompts);
         benchmark::DoNotOptimize(scene.sequencer.nextId());
     }
-    if (prompts.shown != 0)
+    if (prompts.messages != 0)
         state.SkipWithError("the state file was refused");
     state.SetItemsProcessed(state.iterations() * state.range(0));
     std::filesystem::remove_all(folder);

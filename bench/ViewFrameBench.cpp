@@ -17,6 +17,7 @@
 #include "view/SceneView.h"
 #include "view/gl/GlContextFormat.h"
 #include "view/gl/GlRenderDevice.h"
+#include "platform/SilentPrompts.h"
 
 namespace {
 
@@ -28,29 +29,6 @@ class StepClock final : public Clock {
     std::uint32_t now = 1000;
 };
 
-class SilentPrompts final : public Prompts {
-  public:
-    void message(std::string_view, std::string_view, PromptIcon) override {}
-    bool askYesNo(std::string_view, std::string_view) override { return false; }
-    std::optional<std::filesystem::path> openFile(const FileRequest&) override { return {}; }
-    std::optional<std::filesystem::path> saveFile(const FileRequest&) override { return {}; }
-    std::optional<std::uint32_t> chooseColour(std::uint32_t) override { return {}; }
-    void about() override {}
-    std::optional<SelectPoseResult> selectPose(const SelectPoseRequest&) override { return {}; }
-    std::optional<SubsetDefinition> selectSubset(const SelectSubsetRequest&) override {
-        return {};
-    }
-    std::optional<std::string> inputName() override { return {}; }
-    std::optional<AddKeyFrameResult> addKeyFrame(const AddKeyFrameRequest&) override {
-        return {};
-    }
-    std::optional<NewKeyFrameResult> newKeyFrame(const NewKeyFrameRequest&) override {
-        return {};
-    }
-    std::optional<ChangePropResult> changeProp(const ChangePropRequest&) override { return {}; }
-    std::optional<int> inputValue(const IntValueRequest&) override { return {}; }
-    std::optional<int> selectSkill(const SelectSkillRequest&) override { return {}; }
-};
 
 class OffscreenHost final : public DeviceHost {
   public:

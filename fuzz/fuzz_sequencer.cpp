@@ -19,24 +19,13 @@
 #include "platform/Prompts.h"
 #include "scene/Scene.h"
 #include "tools/DemoSkeletons.h"
+#include "platform/SilentPrompts.h"
 
 using namespace kinemor;
 
 namespace {
 
-class CountingPrompts final : public Prompts {
-  public:
-    void message(std::string_view, std::string_view, PromptIcon) override { ++messages; }
-    bool askYesNo(std::string_view, std::string_view) override { return false; }
-    std::optional<std::filesystem::path> openFile(const FileRequest&) override {
-        return std::nullopt;
-    }
-    std::optional<std::filesystem::path> saveFile(const FileRequest&) override {
-        return std::nullopt;
-    }
-    std::optional<std::uint32_t> chooseColour(std::uint32_t) override { return std::nullopt; }
-    int messages = 0;
-};
+using CountingPrompts = SilentPrompts;
 
 // A data folder with both skeletons and a handful of actions: one-way and forward-and-back
 // keyframe files of a few frames, one of only two frames (it ends at once) and one that does not
@@ -248,8 +237,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             case 12: {
                 scene.stepPerFrame = 1 + in.byte() % 4;
                 const int frames = 1 + in.byte() % 16;
-                for (int f = 0; f < frames; ++f)
-                    scene.UpdateAndDraw(nullptr);
+                for (int f = 0; f < frames; ++f) {
+                    scene.AdvanceTime();
+                    scene.Draw(nullptr);
+                }
                 break;
             }
             case 13: {

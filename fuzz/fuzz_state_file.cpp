@@ -7,24 +7,13 @@
 #include "FuzzInput.h"
 #include "platform/Prompts.h"
 #include "scene/Scene.h"
+#include "platform/SilentPrompts.h"
 
 using namespace kinemor;
 
 namespace {
 
-class CountingPrompts final : public Prompts {
-  public:
-    void message(std::string_view, std::string_view, PromptIcon) override { ++messages; }
-    bool askYesNo(std::string_view, std::string_view) override { return false; }
-    std::optional<std::filesystem::path> openFile(const FileRequest&) override {
-        return std::nullopt;
-    }
-    std::optional<std::filesystem::path> saveFile(const FileRequest&) override {
-        return std::nullopt;
-    }
-    std::optional<std::uint32_t> chooseColour(std::uint32_t) override { return std::nullopt; }
-    int messages = 0;
-};
+using CountingPrompts = SilentPrompts;
 
 }  // namespace
 

@@ -23,20 +23,6 @@ inline std::int16_t readInt16(const std::uint8_t* p) {
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(p[0] | (p[1] << 8)));
 }
 
-inline void putValue(std::vector<std::uint8_t>& out, float v) {
-    const std::uint32_t bits = std::bit_cast<std::uint32_t>(v);
-    const std::uint8_t code[5] = {
-        CfpCodec::kValueCode, static_cast<std::uint8_t>(bits), static_cast<std::uint8_t>(bits >> 8),
-        static_cast<std::uint8_t>(bits >> 16), static_cast<std::uint8_t>(bits >> 24)};
-    out.insert(out.end(), code, code + 5);
-}
-
-inline void putRun(std::vector<std::uint8_t>& out, int count) {
-    const std::uint8_t code[3] = {CfpCodec::kRunCode, static_cast<std::uint8_t>(count & 0xFF),
-                                  static_cast<std::uint8_t>((count >> 8) & 0xFF)};
-    out.insert(out.end(), code, code + 3);
-}
-
 // How many of the eight bytes at p are delta codes before the first 0xFD..0xFF. A byte b is at
 // least 0xFD exactly when ~b is below 3, which one subtraction tests for all eight bytes; the
 // lowest flagged byte is always a true one, so on little-endian machines it gives the count.
@@ -52,10 +38,6 @@ inline int leadingDeltas(const std::uint8_t* p) {
     if constexpr (std::endian::native == std::endian::little)
         return std::countr_zero(flagged) / 8;
     return 0;
-}
-
-inline bool same(float a, float b) {
-    return std::fabs(a - b) < CfpDeltaTable::kTolerance;
 }
 
 }  // namespace
@@ -307,41 +289,81 @@ void CfpCodec::resumeTwo(std::span<const std::uint8_t> bytes, Cursor& a, Cursor&
                static_cast<std::uint32_t>(sb.runLeft)};
 }
 
-void CfpCodec::encodeChannel(std::span<const float> channel, std::vector<std::uint8_t>& out) {
-    const std::size_t n = channel.size();
-    float prev = 10.0f;
-    int run = 0;
-    for (std::size_t j = 0; j < n; ++j) {
-        const float v = channel[j];
-        const bool isSame = same(prev, v);
-        if (j == 0) {
-            putValue(out, v);
-            run = 0;
+namespace {
+
+inline std::uint8_t* putValue(std::uint8_t* p, float v) {
+    const std::uint32_t bits = std::bit_cast<std::uint32_t>(v);
+    p[0] = CfpCodec::kValueCode;
+    p[1] = static_cast<std::uint8_t>(bits);
+    p[2] = static_cast<std::uint8_t>(bits >> 8);
+    p[3] = static_cast<std::uint8_t>(bits >> 16);
+    p[4] = static_cast<std::uint8_t>(bits >> 24);
+    return p + 5;
+}
+
+inline std::uint8_t* putRun(std::uint8_t* p, int count) {
+    p[0] = CfpCodec::kRunCode;
+    p[1] = static_cast<std::uint8_t>(count & 0xFF);
+    p[2] = static_cast<std::uint8_t>((count >> 8) & 0xFF);
+    return p + 3;
+}
+
+}  // namespace
+
+std::uint8_t* CfpCodec::ChannelEncoder::add(std::span<const float> values, std::uint8_t* out) {
+    std::size_t j = seen_;
+    float prev = prev_;
+    int run = run_;
+    for (const float v : values) {
+        // The first value is always written whole; later values are compared with the last
+        // value written.
+        if (j++ == 0) {
+            out = putValue(out, v);
             prev = v;
             continue;
         }
-        if (isSame) {
+        const float d = v - prev;
+        // |prev - v| is |v - prev|: rounding is symmetric, so one difference serves both tests.
+        if (std::fabs(d) < CfpDeltaTable::kTolerance) {
             ++run;
             // The count field holds at most 32767: a longer run is closed and a new one begins.
             if (run == kMaxRunCount + 1) {
-                putRun(out, kMaxRunCount);
+                out = putRun(out, kMaxRunCount);
                 run = 0;
             }
+            if (run > 0 && j == frames_)
+                out = putRun(out, run - 1);
+            continue;
         }
-        if (run > 0 && (!isSame || j == n - 1)) {
-            putRun(out, run - 1);
+        if (run > 0) {
+            out = putRun(out, run - 1);
             run = 0;
         }
-        if (isSame)
-            continue;
-        const int index = findDelta(v - prev);
+        const int index = findDelta(d);
         if (index >= 0) {
-            out.push_back(static_cast<std::uint8_t>(index));
+            *out++ = static_cast<std::uint8_t>(index);
         } else {
-            putValue(out, v);
+            out = putValue(out, v);
         }
-        run = 0;
         prev = v;
+    }
+    seen_ = j;
+    prev_ = prev;
+    run_ = run;
+    return out;
+}
+
+void CfpCodec::encodeChannel(std::span<const float> channel, std::vector<std::uint8_t>& out) {
+    ChannelEncoder encoder(channel.size());
+    // Pieces of values through a small buffer: growing the output code by code cost more than
+    // finding the codes.
+    constexpr std::size_t kPiece = 512;
+    std::uint8_t codes[kPiece * ChannelEncoder::kMaxBytesPerValue];
+    for (std::size_t start = 0; start < channel.size(); start += kPiece) {
+        const std::span<const float> piece =
+            channel.subspan(start, std::min(kPiece, channel.size() - start));
+        std::uint8_t* end = encoder.add(piece, codes);
+        out.insert(out.end(), codes, end);
     }
 }
 

@@ -64,6 +64,26 @@ class CfpCodec {
     // The encoding of one channel (the loop encode() runs per channel).
     static void encodeChannel(std::span<const float> channel, std::vector<std::uint8_t>& out);
 
+    // encodeChannel() for a channel handed over a piece at a time, so that a caller can gather
+    // values frame block by frame block for all channels at once. The channel's length must be
+    // known from the start: a run still open at its last frame is closed there.
+    class ChannelEncoder {
+      public:
+        // The most bytes one value can add: a run closed, then a whole value.
+        static constexpr std::size_t kMaxBytesPerValue = 8;
+
+        explicit ChannelEncoder(std::size_t frames) : frames_(frames) {}
+        // Writes the codes of the channel's next values at `out`, which must have room for
+        // kMaxBytesPerValue bytes per value, and returns the end of what was written.
+        std::uint8_t* add(std::span<const float> values, std::uint8_t* out);
+
+      private:
+        std::size_t frames_;
+        std::size_t seen_ = 0;
+        float prev_ = 0.0f;
+        int run_ = 0;
+    };
+
     static constexpr std::uint8_t kValueCode = 0xFF;
     static constexpr std::uint8_t kRunCode = 0xFE;
     static constexpr std::uint8_t kInvalidCode = 0xFD;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace kinemor {
 
@@ -79,6 +80,9 @@ constexpr int kBuckets = 65536;
 constexpr double kRange = 0.1 + 0.00001;
 constexpr double kMargin = 0.000004;
 constexpr double kBucketWidth = 2 * kRange / kBuckets;
+// Buckets are found by multiplying: where the product and the quotient differ (d within a few
+// units of the last place of a bucket's edge), the margin still covers every entry near d.
+constexpr double kBucketsPerUnit = kBuckets / (2 * kRange);
 
 struct Window {
     std::uint8_t first;
@@ -110,12 +114,69 @@ const std::array<Window, kBuckets>& windows() {
     return w;
 }
 
+// A finer level in front of the windows answers most values at once. Along the line of
+// differences the answer can only change where an entry comes into or goes out of reach (t minus
+// or plus the tolerance): the probes that do not match compare d with entries that stay out of
+// reach, each on the same side. A fine bucket that holds no such point therefore has one answer
+// for every d in it, found once by the search; buckets holding one are left to the windows.
+constexpr int kFineBuckets = 1 << 20;
+constexpr double kFineWidth = 2 * kRange / kFineBuckets;
+constexpr double kFinePerUnit = kFineBuckets / (2 * kRange);
+constexpr std::uint8_t kNoEntry = CfpDeltaTable::kSize;
+constexpr std::uint8_t kUndecided = CfpDeltaTable::kSize + 1;
+// Room around a bucket for where a point really lies: far more than the rounding of d's bucket
+// position and of the float difference d - t near the tolerance (about 1e-13).
+constexpr double kSlack = 1e-11;
+
+std::vector<std::uint8_t> buildAnswers() {
+    std::vector<double> points;
+    for (const float t : kTable) {
+        points.push_back(static_cast<double>(t) - CfpDeltaTable::kTolerance);
+        points.push_back(static_cast<double>(t) + CfpDeltaTable::kTolerance);
+    }
+    std::sort(points.begin(), points.end());
+    std::vector<std::uint8_t> answers(kFineBuckets);
+    std::size_t next = 0;  // the first point not below the current bucket
+    std::size_t answeredAt = points.size() + 1;
+    std::uint8_t answer = kUndecided;
+    for (int b = 0; b < kFineBuckets; ++b) {
+        const double low = -kRange + b * kFineWidth;
+        const double high = low + kFineWidth;
+        while (next < points.size() && points[next] < low - kSlack)
+            ++next;
+        if (next < points.size() && points[next] <= high + kSlack) {
+            answers[static_cast<std::size_t>(b)] = kUndecided;
+            continue;
+        }
+        // Between the same two points the answer is the same: search once per stretch.
+        if (answeredAt != next) {
+            const int found = findDeltaBySearch(static_cast<float>(low + kFineWidth / 2));
+            answer = found < 0 ? kNoEntry : static_cast<std::uint8_t>(found);
+            answeredAt = next;
+        }
+        answers[static_cast<std::size_t>(b)] = answer;
+    }
+    return answers;
+}
+
+const std::vector<std::uint8_t>& answers() {
+    static const std::vector<std::uint8_t> a = buildAnswers();
+    return a;
+}
+
 }  // namespace
 
 int findDelta(float d) {
     if (!(d > -kRange && d < kRange))
         return -1;  // beyond the table, or not a number: no entry is that close
-    const int b = std::clamp(static_cast<int>((d + kRange) / kBucketWidth), 0, kBuckets - 1);
+    const double position = static_cast<double>(d) + kRange;
+    const int fine = std::clamp(static_cast<int>(position * kFinePerUnit), 0, kFineBuckets - 1);
+    const std::uint8_t answer = answers()[static_cast<std::size_t>(fine)];
+    if (answer < kNoEntry)
+        return answer;
+    if (answer == kNoEntry)
+        return -1;
+    const int b = std::clamp(static_cast<int>(position * kBucketsPerUnit), 0, kBuckets - 1);
     const Window w = windows()[static_cast<std::size_t>(b)];
     int found = -1;
     for (int i = w.first; i <= w.last; ++i) {

@@ -9,18 +9,17 @@
 #include "core/LineTokenizer.h"
 #include "core/Numbers.h"
 #include "core/SafeFile.h"
+#include "core/TextOutput.h"
 
 namespace kinemor::KeyframeFile {
 
 namespace {
 
-bool writeHeader(std::FILE* f, int keys, int forwardFrames, int totalFrames, std::string_view start,
-                 std::string_view end) {
-    if (std::fprintf(f, "KeyFrame %d %d %d\n", keys, forwardFrames, totalFrames) < 0)
-        return false;
-    const std::string s(start);
-    const std::string e(end);
-    return std::fprintf(f, "s %s\ne %s\n", s.c_str(), e.c_str()) >= 0;
+void writeHeader(TextOutput& out, int keys, int forwardFrames, int totalFrames,
+                 std::string_view start, std::string_view end) {
+    out.text("KeyFrame ").integer(keys).character(' ').integer(forwardFrames).character(' ');
+    out.integer(totalFrames).character('\n');
+    out.text("s ").cText(start).text("\ne ").cText(end).character('\n');
 }
 
 // Frames kept when a per-frame animation of `frames` frames is sampled: samples frames spread
@@ -80,21 +79,20 @@ Message save(KeyframeAnimation& animation, const std::optional<std::filesystem::
     SafeFile out;
     if (!out.open(target, "w"))
         return kSaveFailed;
-    std::FILE* f = out.file();
-    bool ok = true;
+    TextOutput text(out.file());
     if (mode == AnimationMode::Keyframed) {
         const AnimationNames& names = animation.names();
-        ok = writeHeader(f, frames, animation.forwardFrames(), animation.totalFrames(),
-                         names.entry(1).value_or(""), names.entry(2).value_or(""));
-        for (int i = 0; ok && i < frames; ++i)
-            ok = poses.get(i)->write(f);
+        writeHeader(text, frames, animation.forwardFrames(), animation.totalFrames(),
+                    names.entry(1).value_or(""), names.entry(2).value_or(""));
+        for (int i = 0; text.ok() && i < frames; ++i)
+            poses.get(i)->write(text);
     } else {
         const std::vector<int> kept = sampleFrames(frames, samples);
-        ok = writeHeader(f, static_cast<int>(kept.size()), frames, frames, "", "");
-        for (std::size_t i = 0; ok && i < kept.size(); ++i)
-            ok = poses.get(kept[i])->write(f);
+        writeHeader(text, static_cast<int>(kept.size()), frames, frames, "", "");
+        for (std::size_t i = 0; text.ok() && i < kept.size(); ++i)
+            poses.get(kept[i])->write(text);
     }
-    if (!ok) {
+    if (!text.flush()) {
         out.discard();
         return kSaveFailed;
     }

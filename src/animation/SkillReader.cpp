@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <system_error>
 #include <vector>
@@ -199,10 +200,24 @@ Message decodeCfp(KeyframeAnimation& animation, std::span<const std::uint8_t> by
         skeleton->restPose(rest);
     // Channels without a place in the pose are never decoded: each channel starts on its own.
     std::vector<std::size_t> carried;
+    // When the channels fill every float of a pose, the rest pose would be overwritten whole.
+    constexpr std::size_t kPoseFloats = offsetof(Pose, time) / sizeof(float);
+    static_assert(kPoseFloats == 6 + 4 * kJointCount, "a pose's floats come before its time");
+    std::array<bool, kPoseFloats> filled{};
+    std::size_t filledCount = 0;
     for (std::size_t c = 0; c < channels.count(); ++c) {
-        if (channels.in(rest, c))
+        if (const float* value = channels.in(rest, c)) {
             carried.push_back(c);
+            const auto at = static_cast<std::size_t>(reinterpret_cast<const char*>(value) -
+                                                     reinterpret_cast<const char*>(&rest)) /
+                            sizeof(float);
+            if (at < kPoseFloats && !filled[at]) {
+                filled[at] = true;
+                ++filledCount;
+            }
+        }
     }
+    const bool restShows = filledCount < kPoseFloats;
     PoseList& poses = animation.poses();
     const int first = poses.size();
     poses.grow(frames);
@@ -216,7 +231,8 @@ Message decodeCfp(KeyframeAnimation& animation, std::span<const std::uint8_t> by
         const int count = std::min(frames - start, kBlock);
         for (int i = 0; i < count; ++i) {
             Pose* pose = poses.get(first + start + i);
-            *pose = rest;
+            if (restShows)
+                *pose = rest;
             pose->time = start + i;
             block[static_cast<std::size_t>(i)] = pose;
         }

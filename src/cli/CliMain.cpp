@@ -10,21 +10,23 @@ constexpr const char* kFooter = R"(
 Commands:
   skills FILE                     <index>\t<frames>\t<name> per skill of a .cmx or .cmx.bcf file
   frames FILE [--skill K]         "Frames <forward> <total>", then every frame's pose
-  to-kfd FILE [--skill K] [--samples N] -o OUT
+  to-kfd FILE... [--skill K] [--samples N] -o OUT
                                   a skill saved as a keyframe file of N keys
-  to-skill FILE [--skill K] [--library LIB] -o OUT
+  to-skill FILE... [--skill K] [--library LIB] -o OUT
                                   a keyframe file (.kfd) or a skill written as a game skill
   mesh FILE                       skin, texture, bones, bone lines, faces, vertices, blends
-  to-skn FILE -o OUT              an SKN or BMF mesh written as SKN
+  to-skn FILE... -o OUT           an SKN or BMF mesh written as SKN
   export-obj [--head F] [--body-mesh F] [--left-hand F] [--right-hand F] [--prop F]...
              [POSE] -o OUT        the posed figure as OBJ with its .rev companion; POSE is
                                   nothing (rest pose), --library LIB --pose NAME, or
                                   --skill FILE [--skill-index K] --frame N
-  import-obj FILE -o OUT          an OBJ file (and its .rev) imported as a prop, written as SKN
+  import-obj FILE... -o OUT       an OBJ file (and its .rev) imported as a prop, written as SKN
   library FILE                    poses and joint subsets of a pose library (.psl)
   catalog                         skills, meshes and textures of DIR/GameData
 
 Skills and meshes are bound to the skeleton of the --body type, read from DIR/GameData.
+The converting commands take several files at once: OUT is then a folder that receives one
+file per input, named after it, and the files are converted on every core (--jobs N).
 Failures print the message to standard error and exit with status 1; usage errors print the
 usage and exit with status 2; success exits with status 0.
 Run 'kinemor-cli COMMAND --help' for the options of a command.)";

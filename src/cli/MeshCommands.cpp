@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "cli/Batch.h"
 #include "cli/CommandGroups.h"
 #include "mesh/Mesh.h"
 #include "mesh/SknExport.h"
@@ -12,7 +13,7 @@ namespace kinemor::cli {
 namespace {
 
 // Loads an SKN or BMF mesh against the body's skeleton.
-Message loadMesh(Mesh& mesh, CliContext& context, const std::string& file) {
+Message loadMesh(Mesh& mesh, const CliContext& context, const std::string& file) {
     return mesh.load(file, context.bodySkeleton());
 }
 
@@ -34,13 +35,11 @@ int describeMesh(CliContext& context, const std::string& file) {
     return kSuccess;
 }
 
-int toSkn(CliContext& context, const std::string& file, const std::string& out) {
-    if (!context.loadSkeletons())
-        return kFailure;
+Message toSkn(const CliContext& context, const BatchItem& item) {
     Mesh mesh;
-    if (const Message m = loadMesh(mesh, context, file))
-        return CliContext::fail(*m);
-    return CliContext::result(exportSkn(mesh, out));
+    if (const Message m = loadMesh(mesh, context, item.input))
+        return m;
+    return exportSkn(mesh, item.output);
 }
 
 }  // namespace
@@ -58,14 +57,16 @@ void addMeshCommands(CLI::App& app, CliContext& context, Command& run) {
         });
     }
     {
-        auto file = std::make_shared<std::string>();
-        auto out = std::make_shared<std::string>();
-        CLI::App* sub =
-            app.add_subcommand("to-skn", "Load an SKN or BMF mesh and write it as an SKN mesh.");
-        sub->add_option("FILE", *file, "mesh file (.skn, .bmf)")->required();
-        sub->add_option("-o", *out, "SKN file to write")->required();
-        sub->callback([&context, &run, file, out] {
-            run = [&context, file, out] { return toSkn(context, *file, *out); };
+        auto o = std::make_shared<BatchOptions>();
+        CLI::App* sub = app.add_subcommand(
+            "to-skn",
+            "Load SKN or BMF meshes and write each as an SKN mesh; with several meshes, OUT is a "
+            "folder that receives <name>.skn for each.");
+        addBatchOptions(*sub, *o, "mesh files (.skn, .bmf)", "SKN file to write, or a folder");
+        sub->callback([&context, &run, o] {
+            auto items =
+                std::make_shared<std::vector<BatchItem>>(batchItems(o->files, o->out, ".skn"));
+            run = [&context, o, items] { return runBatch(context, *items, o->jobs, toSkn); };
         });
     }
 }

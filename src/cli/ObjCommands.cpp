@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "animation/KeyframeAnimation.h"
+#include "cli/Batch.h"
 #include "cli/CommandGroups.h"
 #include "cli/SkillFiles.h"
 #include "mesh/CharacterFigure.h"
@@ -80,14 +81,12 @@ int exportObjFile(CliContext& context, const ExportOptions& o) {
     return CliContext::result(exportObj(figure, o.out, figure.pose));
 }
 
-int importObjFile(CliContext& context, const std::string& file, const std::string& out) {
-    if (!context.loadSkeletons())
-        return kFailure;
+Message importObjFile(const CliContext& context, const BatchItem& item) {
     // The editor imports into the first prop slot; a lone mesh stands for it here.
     Mesh prop;
-    if (const Message m = importObj(prop, file, context.bodySkeleton()))
-        return CliContext::fail(*m);
-    return CliContext::result(exportSkn(prop, out));
+    if (const Message m = importObj(prop, item.input, context.bodySkeleton()))
+        return m;
+    return exportSkn(prop, item.output);
 }
 
 }  // namespace
@@ -129,16 +128,19 @@ void addObjCommands(CLI::App& app, CliContext& context, Command& run) {
         });
     }
     {
-        auto file = std::make_shared<std::string>();
-        auto out = std::make_shared<std::string>();
+        auto o = std::make_shared<BatchOptions>();
         CLI::App* sub = app.add_subcommand(
             "import-obj",
-            "Import an OBJ file (with its .rev companion when present) as a prop and write it as "
-            "an SKN mesh.");
-        sub->add_option("FILE", *file, "OBJ file")->required();
-        sub->add_option("-o", *out, "SKN file to write")->required();
-        sub->callback([&context, &run, file, out] {
-            run = [&context, file, out] { return importObjFile(context, *file, *out); };
+            "Import OBJ files (each with its .rev companion when present) as props and write each "
+            "as an SKN mesh; with several files, OUT is a folder that receives <name>.skn for "
+            "each.");
+        addBatchOptions(*sub, *o, "OBJ files", "SKN file to write, or a folder");
+        sub->callback([&context, &run, o] {
+            auto items =
+                std::make_shared<std::vector<BatchItem>>(batchItems(o->files, o->out, ".skn"));
+            run = [&context, o, items] {
+                return runBatch(context, *items, o->jobs, importObjFile);
+            };
         });
     }
 }

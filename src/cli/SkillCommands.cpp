@@ -13,8 +13,10 @@
 #include "animation/SkillConversion.h"
 #include "animation/SkillReader.h"
 #include "animation/SkillWriter.h"
+#include "cli/Batch.h"
 #include "cli/CommandGroups.h"
 #include "cli/SkillFiles.h"
+#include "core/TextOutput.h"
 #include "skeleton/PoseLibrary.h"
 
 namespace kinemor::cli {
@@ -71,59 +73,55 @@ int printFrames(CliContext& context, const FramesOptions& o) {
     KeyframeAnimation animation;
     if (const Message m = readSkillFile(animation, context, o.file, o.skill))
         return CliContext::fail(*m);
-    std::printf("Frames %d %d\n", animation.forwardFrames(), animation.totalFrames());
+    TextOutput out(stdout);
+    out.text("Frames ").integer(animation.forwardFrames()).character(' ');
+    out.integer(animation.totalFrames()).character('\n');
     for (int i = 0; i < animation.poses().size(); ++i) {
         Pose pose = *animation.poses().get(i);
         pose.time = i;
-        pose.write(stdout);
+        pose.write(out);
     }
-    return std::fflush(stdout) == 0 ? kSuccess : kFailure;
+    return out.flush() ? kSuccess : kFailure;
 }
 
 struct ToKfdOptions {
-    std::string file;
+    BatchOptions batch;
     int skill = 0;
     int samples = 0;  // 0: one key per frame
-    std::string out;
 };
 
-int toKfd(CliContext& context, const ToKfdOptions& o) {
-    if (!context.loadSkeletons())
-        return kFailure;
+Message toKfd(const CliContext& context, const ToKfdOptions& o, const BatchItem& item) {
     KeyframeAnimation animation;
-    if (const Message m = readSkillFile(animation, context, o.file, o.skill))
-        return CliContext::fail(*m);
+    if (const Message m = readSkillFile(animation, context, item.input, o.skill))
+        return m;
     const int samples = o.samples > 0 ? o.samples : animation.poses().size();
-    return CliContext::result(KeyframeFile::save(animation, o.out, samples));
+    return KeyframeFile::save(animation, item.output, samples);
 }
 
 struct ToSkillOptions {
-    std::string file;
+    BatchOptions batch;
     int skill = 0;
     std::string library;
-    std::string out;
 };
 
-int toSkill(CliContext& context, const ToSkillOptions& o) {
-    if (!context.loadSkeletons())
-        return kFailure;
+Message toSkill(const CliContext& context, const ToSkillOptions& o, const BatchItem& item) {
     KeyframeAnimation animation;
-    if (endsWithNoCase(o.file, ".kfd")) {
+    if (endsWithNoCase(item.input, ".kfd")) {
         PoseLibrary library;
         if (o.library.empty()) {
             library.resetToDefaults(context.skeleton(kAdult), context.skeleton(kChild));
         } else if (const Message m = library.load(o.library)) {
-            return CliContext::fail(*m);
+            return m;
         }
         animation.setSkeleton(&context.bodySkeleton());
-        if (const Message m = KeyframeFile::load(animation, library, o.file))
-            return CliContext::fail(*m);
+        if (const Message m = KeyframeFile::load(animation, library, item.input))
+            return m;
         if (const Message m = convertToPerFrame(animation))
-            return CliContext::fail(*m);
-    } else if (const Message m = readSkillFile(animation, context, o.file, o.skill)) {
-        return CliContext::fail(*m);
+            return m;
+    } else if (const Message m = readSkillFile(animation, context, item.input, o.skill)) {
+        return m;
     }
-    return CliContext::result(writeSkill(animation, std::filesystem::path(o.out)));
+    return writeSkill(animation, item.output);
 }
 
 }  // namespace
@@ -155,30 +153,49 @@ void addSkillCommands(CLI::App& app, CliContext& context, Command& run) {
     {
         auto o = std::make_shared<ToKfdOptions>();
         CLI::App* sub = app.add_subcommand(
-            "to-kfd", "Read a skill and save it as a keyframe file of N sampled keys.");
-        sub->add_option("FILE", o->file, "skill description or container")->required();
+            "to-kfd",
+            "Read skills and save each as a keyframe file of N sampled keys; with several "
+            "skills, OUT is a folder that receives <name>.kfd for each.");
+        addBatchOptions(*sub, o->batch, "skill descriptions or containers",
+                        "keyframe file to write, or a folder");
         sub->add_option("--skill", o->skill, "skill K of a container (default 0)")
             ->check(CLI::NonNegativeNumber);
         sub->add_option("--samples", o->samples, "number of samples (default: the frame count)")
             ->check(CLI::PositiveNumber);
-        sub->add_option("-o", o->out, "keyframe file to write")->required();
-        sub->callback([&context, &run, o] { run = [&context, o] { return toKfd(context, *o); }; });
+        sub->callback([&context, &run, o] {
+            auto items = std::make_shared<std::vector<BatchItem>>(
+                batchItems(o->batch.files, o->batch.out, ".kfd"));
+            run = [&context, o, items] {
+                return runBatch(context, *items, o->batch.jobs,
+                                [o](const CliContext& c, const BatchItem& item) {
+                                    return toKfd(c, *o, item);
+                                });
+            };
+        });
     }
     {
         auto o = std::make_shared<ToSkillOptions>();
         CLI::App* sub = app.add_subcommand(
             "to-skill",
             "Write a game skill (OUT as CMX text and xskill-<name>.cfp beside it) from a "
-            "keyframe file (.kfd, converted to one pose per frame) or from a skill.");
-        sub->add_option("FILE", o->file, "keyframe file, skill description or container")
-            ->required();
+            "keyframe file (.kfd, converted to one pose per frame) or from a skill; with several "
+            "files, OUT is a folder that receives <name>.cmx for each.");
+        addBatchOptions(*sub, o->batch, "keyframe files, skill descriptions or containers",
+                        "skill description to write (.cmx), or a folder");
         sub->add_option("--skill", o->skill, "skill K of a container (default 0)")
             ->check(CLI::NonNegativeNumber);
         sub->add_option("--library", o->library,
                         "pose library for a keyframe file (default: the two \"Default\" poses)");
-        sub->add_option("-o", o->out, "skill description to write (.cmx)")->required();
-        sub->callback(
-            [&context, &run, o] { run = [&context, o] { return toSkill(context, *o); }; });
+        sub->callback([&context, &run, o] {
+            auto items = std::make_shared<std::vector<BatchItem>>(
+                batchItems(o->batch.files, o->batch.out, ".cmx"));
+            run = [&context, o, items] {
+                return runBatch(context, *items, o->batch.jobs,
+                                [o](const CliContext& c, const BatchItem& item) {
+                                    return toSkill(c, *o, item);
+                                });
+            };
+        });
     }
 }
 

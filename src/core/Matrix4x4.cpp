@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/Numbers.h"
+#include "core/TextOutput.h"
 
 namespace kinemor {
 
@@ -141,16 +142,16 @@ bool invert(Matrix4x4& m) {
 }
 
 bool write(const Matrix4x4& m, std::FILE* file) {
-    if (!file)
-        return false;
+    TextOutput out(file);
+    write(m, out);
+    return out.flush();
+}
+
+void write(const Matrix4x4& m, TextOutput& out) {
     for (int r = 0; r < 4; ++r) {
-        if (std::fprintf(file, "%.6f %.6f %.6f %.6f\n", static_cast<double>(m(r, 0)),
-                         static_cast<double>(m(r, 1)), static_cast<double>(m(r, 2)),
-                         static_cast<double>(m(r, 3))) < 0) {
-            return false;
-        }
+        out.fixed(m(r, 0), 6).character(' ').fixed(m(r, 1), 6).character(' ');
+        out.fixed(m(r, 2), 6).character(' ').fixed(m(r, 3), 6).character('\n');
     }
-    return true;
 }
 
 bool read(Matrix4x4& m, LineTokenizer& tokenizer, ByteSource& source) {

@@ -10,6 +10,8 @@
 
 namespace kinemor {
 
+class TextOutput;
+
 // Row-major 4x4 matrix; points are row vectors multiplied from the left (p' = p · M), so the
 // translation sits in row 3. Operations that take a second matrix multiply it on the right.
 struct Matrix4x4 {
@@ -36,6 +38,7 @@ Vector3 transformPoint(const Matrix4x4& m, const Vector3& p);
 bool invert(Matrix4x4& m);
 // Four lines "%.6f %.6f %.6f %.6f". False when a write fails.
 bool write(const Matrix4x4& m, std::FILE* file);
+void write(const Matrix4x4& m, TextOutput& out);
 // Four non-blank lines of exactly four numbers; false on any other line or at the end of input
 // (rows read before stay in m).
 bool read(Matrix4x4& m, LineTokenizer& tokenizer, ByteSource& source);

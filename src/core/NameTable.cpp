@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <limits>
+#include <mutex>
 #include <new>
 #include <utility>
 
@@ -11,20 +12,23 @@ namespace kinemor {
 namespace {
 
 // Released blocks wait here for the next chain that needs one. The pool owns them, so whatever is
-// still pooled at exit is freed with it.
+// still pooled at exit is freed with it. Tables of different threads share it.
 struct BlockPool {
+    std::mutex mutex;
     std::unique_ptr<EntryBlock> head;
     int count = 0;
 
     ~BlockPool() { drain(); }
 
     void push(std::unique_ptr<EntryBlock> block) {
+        const std::lock_guard<std::mutex> lock(mutex);
         block->next = std::move(head);
         head = std::move(block);
         ++count;
     }
 
     std::unique_ptr<EntryBlock> take() {
+        const std::lock_guard<std::mutex> lock(mutex);
         if (!head)
             return nullptr;
         std::unique_ptr<EntryBlock> block = std::move(head);
@@ -35,6 +39,7 @@ struct BlockPool {
 
     // Frees block by block: letting the head's destructor run would recurse once per block.
     void drain() {
+        const std::lock_guard<std::mutex> lock(mutex);
         while (head) {
             std::unique_ptr<EntryBlock> block = std::move(head);
             head = std::move(block->next);
@@ -203,7 +208,9 @@ void EntryChain::clear() {
 }
 
 int EntryChain::pooledBlockCount() {
-    return pool().count;
+    BlockPool& p = pool();
+    const std::lock_guard<std::mutex> lock(p.mutex);
+    return p.count;
 }
 
 // ---------------------------------------------------------------------------------------------

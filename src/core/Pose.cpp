@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "core/Numbers.h"
+#include "core/TextOutput.h"
 
 namespace kinemor {
 
@@ -86,23 +87,21 @@ void Pose::interpolate(const Pose& a, const Pose& b, int t) {
 }
 
 bool Pose::write(std::FILE* file) const {
-    if (!file)
-        return false;
-    auto d = [](float v) { return static_cast<double>(v); };
-    if (std::fprintf(file, "Time %d\n", static_cast<int>(time)) < 0)
-        return false;
+    TextOutput out(file);
+    write(out);
+    return out.flush();
+}
+
+void Pose::write(TextOutput& out) const {
+    out.text("Time ").integer(time).character('\n');
     for (const Vector3* v : {&root, &pelvis}) {
-        if (std::fprintf(file, "| %9.6f %9.6f %9.6f |\n", d(v->x), d(v->y), d(v->z)) < 0) {
-            return false;
-        }
+        out.text("| ").fixed(v->x, 6, 9).character(' ').fixed(v->y, 6, 9).character(' ');
+        out.fixed(v->z, 6, 9).text(" |\n");
     }
     for (const Quaternion& q : joints) {
-        if (std::fprintf(file, "| %9.6f %9.6f %9.6f %9.6f |\n", d(q.x), d(q.y), d(q.z), d(q.w)) <
-            0) {
-            return false;
-        }
+        out.text("| ").fixed(q.x, 6, 9).character(' ').fixed(q.y, 6, 9).character(' ');
+        out.fixed(q.z, 6, 9).character(' ').fixed(q.w, 6, 9).text(" |\n");
     }
-    return true;
 }
 
 bool Pose::read(ByteSource& source, LineTokenizer& tokenizer) {

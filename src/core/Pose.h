@@ -11,6 +11,8 @@
 
 namespace kinemor {
 
+class TextOutput;
+
 constexpr int kJointCount = 29;
 // Channels as the editing code numbers them: -2 root translation, -1 pelvis translation,
 // 0..28 joints. kNoChannel marks "no channel being edited".
@@ -41,6 +43,7 @@ struct Pose {
 
     // The 32-line text form. False when a write fails.
     bool write(std::FILE* file) const;
+    void write(TextOutput& out) const;
     // Parses the 32-line text form; false on a malformed line or the end of input (the fields
     // read so far stay).
     bool read(ByteSource& source, LineTokenizer& tokenizer);

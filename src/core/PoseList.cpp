@@ -1,5 +1,6 @@
 #include "core/PoseList.h"
 
+#include <mutex>
 #include <utility>
 
 namespace kinemor {
@@ -14,8 +15,9 @@ void freeChain(std::unique_ptr<PoseBlock> head) {
 }
 
 // Released blocks wait here for the next list that grows. They stay allocated while the program
-// runs and are freed when the pool itself goes at exit.
+// runs and are freed when the pool itself goes at exit. Lists of different threads share it.
 struct PosePool {
+    std::mutex mutex;
     std::unique_ptr<PoseBlock> head;
     int count = 0;
 
@@ -37,6 +39,7 @@ PosePool& pool() {
 
 std::unique_ptr<PoseBlock> takeBlock() {
     PosePool& p = pool();
+    std::unique_lock<std::mutex> lock(p.mutex);
     if (p.head) {
         // A reused block keeps the poses it held; whoever takes a slot writes it.
         std::unique_ptr<PoseBlock> block = std::move(p.head);
@@ -44,6 +47,7 @@ std::unique_ptr<PoseBlock> takeBlock() {
         --p.count;
         return block;
     }
+    lock.unlock();
     auto block = std::make_unique<PoseBlock>();
     // Never-used slots read as all zero rather than as indeterminate values.
     for (Pose& pose : block->poses) {
@@ -89,6 +93,7 @@ void PoseList::clear() {
         if (PosePool::alive) {
             // The whole chain goes to the front of the pool in one step.
             PosePool& p = pool();
+            const std::lock_guard<std::mutex> lock(p.mutex);
             last_->next = std::move(p.head);
             p.head = std::move(first_);
             p.count += blocks_;
@@ -165,7 +170,11 @@ const Pose* PoseList::get(int i) const {
 }
 
 int PoseList::pooledBlockCount() {
-    return PosePool::alive ? pool().count : 0;
+    if (!PosePool::alive)
+        return 0;
+    PosePool& p = pool();
+    const std::lock_guard<std::mutex> lock(p.mutex);
+    return p.count;
 }
 
 void PoseList::copyPosesFrom(const PoseList& other) {

@@ -6,6 +6,7 @@
 #include "core/Matrix4x4.h"
 #include "core/Pose.h"
 #include "core/SafeFile.h"
+#include "core/TextOutput.h"
 #include "mesh/CharacterFigure.h"
 #include "mesh/Mesh.h"
 #include "mesh/ObjImport.h"
@@ -19,25 +20,19 @@ namespace {
 constexpr Message kFailedToOpenOutput = "Failed to open output file";
 constexpr Message kSingular = "Cannot invert a singular matrix";
 
-double d(float value) {
-    return static_cast<double>(value);
-}
-
 // A bone record of the companion file: the bone's name, then the inverses of its position and
-// rotation matrices. False in `inverted` when either cannot be inverted.
-bool writeRecord(std::FILE* rev, std::string_view name, const BoneMatrices& matrices,
-                 bool& inverted) {
+// rotation matrices. False when either cannot be inverted.
+bool writeRecord(TextOutput& rev, std::string_view name, const BoneMatrices& matrices) {
     Matrix4x4 transform = matrices.transform;
     Matrix4x4 rotation = matrices.rotation;
-    bool ok = std::fprintf(rev, "%.*s\n", static_cast<int>(name.size()), name.data()) >= 0;
-    inverted = invert(transform);
-    if (!inverted)
-        return ok;
-    ok = write(transform, rev) && ok;
-    inverted = invert(rotation);
-    if (!inverted)
-        return ok;
-    return write(rotation, rev) && ok;
+    rev.cText(name).character('\n');
+    if (!invert(transform))
+        return false;
+    write(transform, rev);
+    if (!invert(rotation))
+        return false;
+    write(rotation, rev);
+    return true;
 }
 
 std::int32_t bindingOf(const Mesh& mesh, std::uint16_t vertex) {
@@ -46,51 +41,45 @@ std::int32_t bindingOf(const Mesh& mesh, std::uint16_t vertex) {
 
 }  // namespace
 
-Message writeMeshObj(Mesh& mesh, std::FILE* obj, std::FILE* rev, const Pose& pose, int& vertexBase,
-                     std::string_view label) {
+Message writeMeshObj(Mesh& mesh, TextOutput& obj, TextOutput& rev, const Pose& pose,
+                     int& vertexBase, std::string_view label) {
     if (!mesh.skeleton)
         return std::nullopt;
     const Skeleton& skeleton = *mesh.skeleton;
     deform(mesh, &pose, nullptr, true);
 
-    bool ok = true;
-    auto put = [&](int result) { ok = ok && result >= 0; };
     const std::int32_t bindingCount = std::clamp(mesh.bindingCount, 0, kMaxBindings);
     for (std::int32_t i = 0; i < bindingCount; ++i) {
         const BoneBinding& binding = mesh.bindings[static_cast<std::size_t>(i)];
-        bool inverted = true;
-        ok = writeRecord(rev, skeleton.boneName(binding.skeletonBone),
-                         BoneMatrices{binding.transform, binding.rotation}, inverted) &&
-             ok;
-        if (!inverted)
-            return kSingular;
+        if (!writeRecord(rev, skeleton.boneName(binding.skeletonBone),
+                         BoneMatrices{binding.transform, binding.rotation})) {
+            return rev.ok() && obj.ok() ? kSingular : kFailedToOpenOutput;
+        }
     }
-    bool inverted = true;
-    ok = writeRecord(rev, skeleton.boneName(0), boneTransform(skeleton, 0, pose, nullptr),
-                     inverted) &&
-         ok;
-    if (!inverted)
-        return kSingular;
+    if (!writeRecord(rev, skeleton.boneName(0), boneTransform(skeleton, 0, pose, nullptr)))
+        return rev.ok() && obj.ok() ? kSingular : kFailedToOpenOutput;
 
     // Only the drawn vertices are written; blend vertices live on inside them.
     const auto realCount = static_cast<std::size_t>(std::clamp<std::int64_t>(
         mesh.realVertexCount, 0, static_cast<std::int64_t>(mesh.renderVertices.size())));
-    put(std::fprintf(obj, "\n"));
+    obj.character('\n');
     for (std::size_t i = 0; i < realCount; ++i) {
         const RenderVertex& v = mesh.renderVertices[i];
-        put(std::fprintf(obj, "v %.5f %.5f %.5f\n", d(v.x), d(v.y), d(v.z)));
+        obj.text("v ").fixed(v.x, 5).character(' ').fixed(v.y, 5).character(' ');
+        obj.fixed(v.z, 5).character('\n');
     }
-    put(std::fprintf(obj, "\n"));
+    obj.character('\n');
     for (std::size_t i = 0; i < realCount; ++i) {
         const RenderVertex& v = mesh.renderVertices[i];
-        put(std::fprintf(obj, "vn %.5f %.5f %.5f\n", d(v.nx), d(v.ny), d(v.nz)));
+        obj.text("vn ").fixed(v.nx, 5).character(' ').fixed(v.ny, 5).character(' ');
+        obj.fixed(v.nz, 5).character('\n');
     }
-    put(std::fprintf(obj, "\n"));
+    obj.character('\n');
     for (std::size_t i = 0; i < realCount; ++i) {
         const RenderVertex& v = mesh.renderVertices[i];
-        put(std::fprintf(obj, "vt %.5f %.5f\n", d(v.tu), d(1.0f - v.tv)));
+        obj.text("vt ").fixed(v.tu, 5).character(' ').fixed(1.0f - v.tv, 5).character('\n');
     }
-    put(std::fprintf(obj, "\nusemtl %.*s\n", static_cast<int>(label.size()), label.data()));
+    obj.text("\nusemtl ").cText(label).character('\n');
 
     const auto faceCount = static_cast<std::size_t>(
         std::clamp<std::int64_t>(mesh.faceCount, 0, static_cast<std::int64_t>(mesh.faces.size())));
@@ -106,18 +95,19 @@ Message writeMeshObj(Mesh& mesh, std::FILE* obj, std::FILE* rev, const Pose& pos
             const int bone = binding >= 0 && binding < kMaxBindings
                                  ? mesh.bindings[static_cast<std::size_t>(binding)].skeletonBone
                                  : -1;
-            const std::string_view name = skeleton.boneName(bone);
-            put(std::fprintf(obj, "g %.*s\n", static_cast<int>(name.size()), name.data()));
+            obj.text("g ").cText(skeleton.boneName(bone)).character('\n');
             previous = binding;
             first = false;
         }
-        const int a = index[0] + vertexBase;
-        const int b = index[1] + vertexBase;
-        const int c = index[2] + vertexBase;
-        put(std::fprintf(obj, "f %d/%d/%d %d/%d/%d %d/%d/%d\n", a, a, a, b, b, b, c, c, c));
+        obj.text("f ");
+        for (int k = 0; k < 3; ++k) {
+            const int corner = index[k] + vertexBase;
+            obj.integer(corner).character('/').integer(corner).character('/').integer(corner);
+            obj.character(k < 2 ? ' ' : '\n');
+        }
     }
     vertexBase += static_cast<int>(realCount);
-    if (!ok)
+    if (!obj.ok() || !rev.ok())
         return kFailedToOpenOutput;
     return std::nullopt;
 }
@@ -146,16 +136,22 @@ Message exportObj(CharacterFigure& character, const std::filesystem::path& path,
         {6, "Prop2"},
         {7, "Prop3"},
     };
+    TextOutput objText(obj.file());
+    TextOutput revText(rev.file());
     int vertexBase = 1;
     Message message;
     for (const Part& part : kOrder) {
         Mesh& mesh = character.parts[static_cast<std::size_t>(part.slot)];
         if (!mesh.loaded)
             continue;
-        message = writeMeshObj(mesh, obj.file(), rev.file(), pose, vertexBase, part.label);
+        message = writeMeshObj(mesh, objText, revText, pose, vertexBase, part.label);
         if (message)
             break;
     }
+    const bool objWritten = objText.flush();
+    const bool revWritten = revText.flush();
+    if (!(objWritten && revWritten) && !message)
+        message = kFailedToOpenOutput;
     // A write that failed leaves the previous files as they were; a singular matrix keeps what
     // was written so far, as the user may still want the part before it.
     if (message == kFailedToOpenOutput)

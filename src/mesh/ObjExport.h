@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdio>
 #include <filesystem>
 #include <string_view>
 
@@ -9,6 +8,7 @@
 namespace kinemor {
 
 class Mesh;
+class TextOutput;
 struct CharacterFigure;
 struct Pose;
 
@@ -24,7 +24,7 @@ Message exportObj(CharacterFigure& character, const std::filesystem::path& path,
 // companion file, its real vertices, normals and texture coordinates, and its faces grouped by
 // bone into the OBJ file. vertexBase is the OBJ number of the mesh's first vertex and is moved
 // past its vertices.
-Message writeMeshObj(Mesh& mesh, std::FILE* obj, std::FILE* rev, const Pose& pose, int& vertexBase,
-                     std::string_view label);
+Message writeMeshObj(Mesh& mesh, TextOutput& obj, TextOutput& rev, const Pose& pose,
+                     int& vertexBase, std::string_view label);
 
 }  // namespace kinemor

@@ -372,20 +372,36 @@ void ObjImporter::planarTextureCoordinates() {
     }
 }
 
-// The whole file, read once: the three passes then cost no further reads. The buffer is the
-// file's own size.
+// The whole file, read once: the three passes then cost no further reads. The buffer is sized
+// from the file's length, so a large file is read in one piece instead of being copied each time
+// the buffer grows; the length is only a hint (a folder opened as a stream reports one near 2^63,
+// and a file can grow while it is read).
 bool readWholeFile(const std::filesystem::path& path, std::vector<unsigned char>& bytes) {
     FilePtr file = openFile(path, "rb");
     if (!file)
         return false;
-    bytes.clear();
-    unsigned char chunk[65536];
-    for (;;) {
-        const std::size_t n = std::fread(chunk, 1, sizeof chunk, file.get());
-        bytes.insert(bytes.end(), chunk, chunk + n);
-        if (n < sizeof chunk)
-            return std::ferror(file.get()) == 0;
+    std::FILE* f = file.get();
+    constexpr long kLargestHint = 1L << 30;
+    long length = -1;
+    if (std::fseek(f, 0, SEEK_END) == 0) {
+        length = std::ftell(f);
+        if (std::fseek(f, 0, SEEK_SET) != 0)
+            return false;
     }
+    bytes.clear();
+    bytes.resize(length >= 0 && length < kLargestHint ? static_cast<std::size_t>(length) + 1
+                                                       : std::size_t{65536});
+    std::size_t used = 0;
+    for (;;) {
+        const std::size_t wanted = bytes.size() - used;
+        const std::size_t n = std::fread(bytes.data() + used, 1, wanted, f);
+        used += n;
+        if (n < wanted)
+            break;
+        bytes.resize(2 * bytes.size());
+    }
+    bytes.resize(used);
+    return std::ferror(f) == 0;
 }
 
 }  // namespace
@@ -409,14 +425,22 @@ Message importObj(Mesh& mesh, const std::filesystem::path& path, const Skeleton&
     mesh.skeleton = &skeleton;
     mesh.loaded = false;
 
-    std::vector<unsigned char> text;
-    if (!readWholeFile(path, text))
-        return kFailedToOpen;
-    const FilePtr companion = openFile(companionPath(path), "r");
-
-    ObjImporter importer(mesh, skeleton, text, companion == nullptr);
-    const Message message = importer.run(companion.get(), path);
-    mesh.loaded = !message;
+    // The file's buffer stays with the thread for its next import: when many files are
+    // converted, giving it back and asking again cost page faults worth a third of an import.
+    // Buffers of very large files are not kept.
+    constexpr std::size_t kLargestKept = std::size_t{64} << 20;
+    thread_local std::vector<unsigned char> text;
+    Message message;
+    if (!readWholeFile(path, text)) {
+        message = kFailedToOpen;
+    } else {
+        const FilePtr companion = openFile(companionPath(path), "r");
+        ObjImporter importer(mesh, skeleton, text, companion == nullptr);
+        message = importer.run(companion.get(), path);
+        mesh.loaded = !message;
+    }
+    if (text.capacity() > kLargestKept)
+        std::vector<unsigned char>().swap(text);
     return message;
 }
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <span>
 
 #include "mesh/CharacterFigure.h"
@@ -36,13 +37,82 @@ bool validBone(const Skeleton& skeleton, int bone) {
     return bone >= 0 && bone < skeleton.boneCount() && bone < kJointCount;
 }
 
-// p · m for a position (with translation) and for a direction (without).
-inline void placePoint(const Matrix4x4& m, const Vector3& p, float& x, float& y, float& z) {
-    const float* a = m.m.data();
-    x = p.x * a[0] + p.y * a[4] + p.z * a[8] + a[12];
-    y = p.x * a[1] + p.y * a[5] + p.z * a[9] + a[13];
-    z = p.x * a[2] + p.y * a[6] + p.z * a[10] + a[14];
+#if defined(__GNUC__)
+// Four floats in one vector register (GCC and Clang, on every processor they target). Each lane
+// is computed with the same operations in the same order as the plain code below, so the
+// results are the same to the bit.
+typedef float Float4 __attribute__((vector_size(16)));
+
+inline Float4 loadRow(const float* row) {
+    Float4 v;
+    std::memcpy(&v, row, sizeof v);
+    return v;
 }
+
+// A binding's matrix rows as vectors: the transform's four, then the rotation's first three.
+struct BindingRows {
+    Float4 row[7];
+};
+
+// Works on a binding or on the matrices computed for it: both carry a transform and a rotation.
+template <class Matrices>
+inline BindingRows rowsOf(const Matrices& b) {
+    const float* t = b.transform.m.data();
+    const float* r = b.rotation.m.data();
+    return {{loadRow(t), loadRow(t + 4), loadRow(t + 8), loadRow(t + 12), loadRow(r),
+             loadRow(r + 4), loadRow(r + 8)}};
+}
+
+// Position times the transform and normal times the rotation: one vector product each.
+inline void placeVertex(const BindingRows& m, const Vector3& p, const Vector3& n,
+                        RenderVertex& v) {
+    const Float4 position = m.row[0] * p.x + m.row[1] * p.y + m.row[2] * p.z + m.row[3];
+    const Float4 normal = m.row[4] * n.x + m.row[5] * n.y + m.row[6] * n.z;
+    v.x = position[0];
+    v.y = position[1];
+    v.z = position[2];
+    v.nx = normal[0];
+    v.ny = normal[1];
+    v.nz = normal[2];
+}
+
+// The mixed normal divided by its length: three divisions in one.
+inline void divideNormal(RenderVertex& v, float nx, float ny, float nz, float length) {
+    const Float4 n = Float4{nx, ny, nz, 1.0f} / length;
+    v.nx = n[0];
+    v.ny = n[1];
+    v.nz = n[2];
+}
+#else
+inline void divideNormal(RenderVertex& v, float nx, float ny, float nz, float length) {
+    v.nx = nx / length;
+    v.ny = ny / length;
+    v.nz = nz / length;
+}
+
+struct BindingRows {
+    const float* t;
+    const float* r;
+};
+
+// Works on a binding or on the matrices computed for it: both carry a transform and a rotation.
+template <class Matrices>
+inline BindingRows rowsOf(const Matrices& b) {
+    return {b.transform.m.data(), b.rotation.m.data()};
+}
+
+inline void placeVertex(const BindingRows& m, const Vector3& p, const Vector3& n,
+                        RenderVertex& v) {
+    const float* t = m.t;
+    const float* r = m.r;
+    v.x = p.x * t[0] + p.y * t[4] + p.z * t[8] + t[12];
+    v.y = p.x * t[1] + p.y * t[5] + p.z * t[9] + t[13];
+    v.z = p.x * t[2] + p.y * t[6] + p.z * t[10] + t[14];
+    v.nx = n.x * r[0] + n.y * r[4] + n.z * r[8];
+    v.ny = n.x * r[1] + n.y * r[5] + n.z * r[9];
+    v.nz = n.x * r[2] + n.y * r[6] + n.z * r[10];
+}
+#endif
 
 }  // namespace
 
@@ -137,14 +207,14 @@ void deformInto(Mesh& mesh, const Pose* pose, const Matrix4x4* placement, bool b
     const Vector3* normals = mesh.normals.data();
     RenderVertex* out = buffer ? buffer->data() : mesh.renderVertices.data();
     const std::int32_t* map = mesh.vertexBinding.data();
+    std::array<BindingRows, kMaxBindings> rows;
+    for (int i = 0; i < bindingCount; ++i)
+        rows[static_cast<std::size_t>(i)] = rowsOf(matrices[static_cast<std::size_t>(i)]);
     for (std::size_t i = 0; i < count; ++i) {
         std::int32_t index = map[i];
         if (index < 0 || index >= bindingCount)
             index = 0;
-        const BoneMatrices& b = matrices[static_cast<std::size_t>(index)];
-        RenderVertex& v = out[i];
-        placePoint(b.transform, positions[i], v.x, v.y, v.z);
-        placePoint(b.rotation, normals[i], v.nx, v.ny, v.nz);
+        placeVertex(rows[static_cast<std::size_t>(index)], positions[i], normals[i], out[i]);
     }
 
     if (!blend || mesh.blends.size() < static_cast<std::size_t>(mesh.blendCount))
@@ -168,9 +238,7 @@ void deformInto(Mesh& mesh, const Pose* pose, const Matrix4x4* placement, bool b
         // Normals that cancel stay as mixed rather than being divided by nothing.
         if (length <= 0.000001f)
             length = 1.0f;
-        target.nx = nx / length;
-        target.ny = ny / length;
-        target.nz = nz / length;
+        divideNormal(target, nx, ny, nz, length);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/SafeFile.h"
+#include "core/TextOutput.h"
 #include "mesh/Mesh.h"
 #include "skeleton/Skeleton.h"
 
@@ -16,8 +17,7 @@ namespace {
 constexpr Message kFailedToOpen = "Failed to open file";
 
 bool writeLines(const Mesh& mesh, std::FILE* f) {
-    bool ok = true;
-    auto put = [&](int result) { ok = ok && result >= 0; };
+    TextOutput out(f);
     const Mesh::Counts counts = mesh.validCounts();
     const std::int32_t bindingCount = counts.bindings;
     const std::int32_t faceCount = counts.faces;
@@ -25,51 +25,52 @@ bool writeLines(const Mesh& mesh, std::FILE* f) {
     const std::int32_t blendCount = counts.blends;
     const std::int32_t vertexCount = counts.vertices;
 
-    put(std::fprintf(f, "%s\n", mesh.skinName.c_str()));
-    put(std::fprintf(f, "%s\n", mesh.textureName.c_str()));
-    put(std::fprintf(f, "%d\n", bindingCount));
+    out.cText(mesh.skinName).character('\n');
+    out.cText(mesh.textureName).character('\n');
+    out.integer(bindingCount).character('\n');
     for (std::int32_t i = 0; i < bindingCount; ++i) {
         const int bone = mesh.bindings[static_cast<std::size_t>(i)].skeletonBone;
         const std::string_view name = mesh.skeleton ? mesh.skeleton->boneName(bone) : "unknown";
-        put(std::fprintf(f, "%.*s\n", static_cast<int>(name.size()), name.data()));
+        out.cText(name).character('\n');
     }
-    put(std::fprintf(f, "%d\n", faceCount));
+    out.integer(faceCount).character('\n');
     for (std::int32_t i = 0; i < faceCount; ++i) {
         const Face& face = mesh.faces[static_cast<std::size_t>(i)];
-        put(std::fprintf(f, "%d %d %d\n", face.index[0], face.index[1], face.index[2]));
+        out.integer(face.index[0]).character(' ').integer(face.index[1]).character(' ');
+        out.integer(face.index[2]).character('\n');
     }
     const BoneBinding& first = mesh.bindings[0];
     if (bindingCount == 1 && first.vertexCount == mesh.realVertexCount && first.firstBlend == -1) {
-        put(std::fprintf(f, "0\n"));
+        out.text("0\n");
     } else {
-        put(std::fprintf(f, "%d\n", bindingCount));
+        out.integer(bindingCount).character('\n');
         for (std::int32_t i = 0; i < bindingCount; ++i) {
             const BoneBinding& b = mesh.bindings[static_cast<std::size_t>(i)];
-            put(std::fprintf(f, "%d %d %d %d %d\n", b.fileBone, b.firstVertex, b.vertexCount,
-                             b.firstBlend, b.blendCount));
+            out.integer(b.fileBone).character(' ').integer(b.firstVertex).character(' ');
+            out.integer(b.vertexCount).character(' ').integer(b.firstBlend).character(' ');
+            out.integer(b.blendCount).character('\n');
         }
     }
-    put(std::fprintf(f, "%d\n", realCount));
+    out.integer(realCount).character('\n');
     for (std::int32_t i = 0; i < realCount; ++i) {
         const RenderVertex& v = mesh.renderVertices[static_cast<std::size_t>(i)];
-        put(std::fprintf(f, "%.5f %.5f\n", static_cast<double>(v.tu),
-                         static_cast<double>(1.0f - v.tv)));
+        out.fixed(v.tu, 5).character(' ').fixed(1.0f - v.tv, 5).character('\n');
     }
-    put(std::fprintf(f, "%d\n", blendCount));
+    out.integer(blendCount).character('\n');
     for (std::int32_t k = 0; k < blendCount; ++k) {
         const BlendEntry& entry = mesh.blends[static_cast<std::size_t>(k)];
-        put(std::fprintf(f, "%d %d\n", entry.vertex, weightUnits(entry.weight)));
+        out.integer(entry.vertex).character(' ').integer(weightUnits(entry.weight));
+        out.character('\n');
     }
-    put(std::fprintf(f, "%d\n", realCount + blendCount));
+    out.integer(static_cast<std::int64_t>(realCount) + blendCount).character('\n');
     for (std::int32_t i = 0; i < vertexCount; ++i) {
         const Vector3& p = mesh.positions[static_cast<std::size_t>(i)];
         const Vector3& n = mesh.normals[static_cast<std::size_t>(i)];
-        put(std::fprintf(f, "%.5f %.5f %.5f %.5f %.5f %.5f\n", static_cast<double>(p.x),
-                         static_cast<double>(p.y), static_cast<double>(p.z),
-                         static_cast<double>(n.x), static_cast<double>(n.y),
-                         static_cast<double>(n.z)));
+        out.fixed(p.x, 5).character(' ').fixed(p.y, 5).character(' ').fixed(p.z, 5);
+        out.character(' ').fixed(n.x, 5).character(' ').fixed(n.y, 5).character(' ');
+        out.fixed(n.z, 5).character('\n');
     }
-    return ok;
+    return out.flush();
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 
 #include "animation/AnimationSnapshot.h"
 #include "core/SafeFile.h"
-#include "platform/Prompts.h"
+#include "platform/SilentPrompts.h"
 #include "scene/Scene.h"
 
 namespace kinemor {
@@ -55,16 +55,6 @@ bool writeWhole(const fs::path& path, std::string_view bytes) {
 }
 
 // Collects the messages of a state-file read instead of showing them.
-class CountingPrompts final : public Prompts {
-  public:
-    void message(std::string_view, std::string_view, PromptIcon) override { ++messages; }
-    bool askYesNo(std::string_view, std::string_view) override { return false; }
-    std::optional<fs::path> openFile(const FileRequest&) override { return std::nullopt; }
-    std::optional<fs::path> saveFile(const FileRequest&) override { return std::nullopt; }
-    std::optional<std::uint32_t> chooseColour(std::uint32_t) override { return std::nullopt; }
-    int messages = 0;
-};
-
 // What a folder holds, as its list names it; read completely before anything is restored.
 struct Contents {
     std::optional<KeyframeAnimation> figures[2];
@@ -117,7 +107,7 @@ bool readContents(const fs::path& folder, Contents& contents) {
         } else if (line == kSequencesFile) {
             // Read once into a scene of its own: a file that gives any message is damaged.
             Scene probe;
-            CountingPrompts prompts;
+            SilentPrompts prompts;
             probe.ReadStateFile(folder / kSequencesFile, prompts);
             std::error_code ec;
             if (contents.sequences || prompts.messages != 0 ||

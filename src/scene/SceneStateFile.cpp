@@ -8,6 +8,7 @@
 #include "core/LineTokenizer.h"
 #include "core/Numbers.h"
 #include "core/SafeFile.h"
+#include "core/TextOutput.h"
 #include "platform/Prompts.h"
 #include "scene/Scene.h"
 
@@ -45,7 +46,7 @@ std::string restAfter(LineTokenizer& line, int fields) {
     return std::string(whole.substr(pos));
 }
 
-void writeTree(std::FILE* f, const Sequencer& sequencer) {
+void writeTree(TextOutput& out, const Sequencer& sequencer) {
     const CommandNode* root = sequencer.root();
     if (!root)
         return;
@@ -58,13 +59,15 @@ void writeTree(std::FILE* f, const Sequencer& sequencer) {
         pending.pop_back();
         const CommandNode* parent = sequencer.parent(*n);
         const CommandNode* next = sequencer.nextSibling(*n);
-        std::fprintf(f, "N %d %d %d %d %d %d\n", static_cast<int>(n->kind), parent ? parent->id : 0,
-                     next ? next->id : 0, n->id, n->low, n->high);
+        out.text("N ").integer(static_cast<int>(n->kind)).character(' ');
+        out.integer(parent ? parent->id : 0).character(' ').integer(next ? next->id : 0);
+        out.character(' ').integer(n->id).character(' ').integer(n->low).character(' ');
+        out.integer(n->high).character('\n');
         if (n->kind == CommandKind::Action) {
             if (n->low >= 0 && n->actionName1 && !n->actionName1->empty())
-                std::fprintf(f, "A %s\n", n->actionName1->c_str());
+                out.text("A ").cText(*n->actionName1).character('\n');
             if (n->high >= 0 && n->actionName2 && !n->actionName2->empty())
-                std::fprintf(f, "A %s\n", n->actionName2->c_str());
+                out.text("A ").cText(*n->actionName2).character('\n');
         }
         std::size_t chain = 0;
         for (const CommandNode* c = sequencer.firstChild(*n); c && chain < kMaxWrittenNodes;
@@ -81,21 +84,23 @@ Message Scene::WriteStateFile(const std::filesystem::path& path) {
     SafeFile out;
     if (!out.open(path, "w"))
         return kStateFileWriteFailed;
-    std::FILE* f = out.file();
-    std::fprintf(f, "KinemorKMS 1\n");
+    TextOutput text(out.file());
+    text.text("KinemorKMS 1\n");
     const int selected = sequencer.selected();
     for (int tree = 0; tree < Sequencer::kTreeCount; ++tree) {
         sequencer.Select(tree);
-        std::fprintf(f, "|Start\n");
-        writeTree(f, sequencer);
-        std::fprintf(f, "|End\n");
+        text.text("|Start\n");
+        writeTree(text, sequencer);
+        text.text("|End\n");
     }
     sequencer.Select(selected);
-    std::fprintf(f, "Selected %d\n", selected);
+    text.text("Selected ").integer(selected).character('\n');
     for (int i = 0; i < 2; ++i) {
         const Character& c = characters[static_cast<std::size_t>(i)];
-        std::fprintf(f, "f %d %d %d %d %d\n", i, c.characterType, c.hidden ? 1 : 0,
-                     c.placementStep + 1, c.skeletonIndex);
+        text.text("f ").integer(i).character(' ').integer(c.characterType).character(' ');
+        text.integer(c.hidden ? 1 : 0).character(' ');
+        text.integer(static_cast<int>(c.placementStep + 1)).character(' ');
+        text.integer(c.skeletonIndex).character('\n');
         const int t =
             c.characterType >= 0 && c.characterType < kCharacterTypeCount ? c.characterType : 0;
         for (int slot = 0; slot < kMeshSlotCount; ++slot) {
@@ -105,12 +110,12 @@ Message Scene::WriteStateFile(const std::filesystem::path& path) {
             const std::string& textureName = mesh.textureNameByType[static_cast<std::size_t>(row)];
             if (!mesh.loaded || meshName.empty() || textureName.empty())
                 continue;
-            std::fprintf(f, "m %d %s\n", slot, meshName.c_str());
-            std::fprintf(f, "t %d %s\n", slot, textureName.c_str());
+            text.text("m ").integer(slot).character(' ').cText(meshName).character('\n');
+            text.text("t ").integer(slot).character(' ').cText(textureName).character('\n');
         }
-        std::fprintf(f, "f - end\n");
+        text.text("f - end\n");
     }
-    if (!out.commit())
+    if (!text.flush() || !out.commit())
         return kStateFileWriteFailed;
     return std::nullopt;
 }

@@ -8,6 +8,7 @@
 #include "core/LineTokenizer.h"
 #include "core/Numbers.h"
 #include "core/SafeFile.h"
+#include "core/TextOutput.h"
 
 namespace kinemor {
 
@@ -24,13 +25,6 @@ constexpr std::string_view kOldMagic = "POSELIBRARY";
 
 bool matchesBodyType(const Pose& pose, int bodyType) {
     return pose.time == -1 || pose.time == bodyType;
-}
-
-bool writeLine(std::FILE* file, std::string_view text) {
-    if (!text.empty() && std::fwrite(text.data(), 1, text.size(), file) != text.size()) {
-        return false;
-    }
-    return std::fputc('\n', file) != EOF;
 }
 
 // Number of lines the rest of a file can still hold: every line but the last needs a character
@@ -241,17 +235,18 @@ Message PoseLibrary::save(const std::optional<std::filesystem::path>& path) {
     SafeFile out;
     if (!out.open(path_, "w"))
         return kSaveFailed;
-    std::FILE* file = out.file();
+    TextOutput text(out.file());
     const int count = poseCount();
-    bool ok = std::fprintf(file, "POSELIBRARY2 %d %d\n", count, subsets_.count()) > 0;
-    for (int i = 0; ok && i < count; ++i) {
-        ok = writeLine(file, names_.name(i)) && poses_.get(i)->write(file);
+    text.text("POSELIBRARY2 ").integer(count).character(' ').integer(subsets_.count());
+    text.character('\n');
+    for (int i = 0; text.ok() && i < count; ++i) {
+        text.text(names_.name(i)).character('\n');
+        poses_.get(i)->write(text);
     }
     const int entries = subsets_.count();
-    for (int i = 0; ok && i < entries; ++i) {
-        ok = writeLine(file, subsets_.name(i));
-    }
-    if (!ok || !out.commit()) {
+    for (int i = 0; text.ok() && i < entries; ++i)
+        text.text(subsets_.name(i)).character('\n');
+    if (!text.flush() || !out.commit()) {
         out.discard();
         return kSaveFailed;
     }
