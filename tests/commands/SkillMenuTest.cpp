@@ -67,6 +67,23 @@ TEST_F(SkillMenuTest, SaveRightAfterALoadRewritesOnlyTheCfpFile) {
     EXPECT_TRUE(animation().saved());
 }
 
+TEST_F(SkillMenuTest, SaveOfASkillWithABoneTheFigureLacksAsksForANewFile) {
+    const auto cmx = tree.addFile(
+        "Animation/wag.cmx",
+        skillfixture::cmxText("wag", "wag-anim", 0, {{"tail", 5, 0, 1}, {"pelvis", 5, 0, 1}}));
+    const std::string cfp = skillfixture::cfpBytes(std::vector<float>(40, 0.0f), 5);
+    tree.addBytes("Animation/wag-anim.cfp", std::vector<unsigned char>(cfp.begin(), cfp.end()));
+    prompts.openAnswers.push_back(cmx);
+    run(LoadSkillCommand{});
+    ASSERT_TRUE(prompts.messages().empty()) << messageTexts().front();
+    ASSERT_EQ(animation().mode(), AnimationMode::PerFrame);
+
+    run(SaveSkillCommand{false});
+    // The game's data for the missing bone would be overwritten with zeros: a new file is asked.
+    ASSERT_EQ(prompts.fileRequests.size(), 2u);
+    EXPECT_EQ(ScratchFolder::read(tree.gameData() / "Animation" / "wag-anim.cfp"), cfp);
+}
+
 TEST_F(SkillMenuTest, SaveOfANeverSavedSkillAsksForAName) {
     fixture::makePerFrame(animation(), 6);
     animation().setSaved(false);
