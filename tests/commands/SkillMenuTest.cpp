@@ -1,6 +1,8 @@
 // "&Animation": game skills from containers and text descriptions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "commands/MenuFixture.h"
 #include "support/KeyframeFixture.h"
 #include "support/SkillFixture.h"
@@ -68,12 +70,16 @@ TEST_F(SkillMenuTest, SaveRightAfterALoadRewritesOnlyTheCfpFile) {
 }
 
 TEST_F(SkillMenuTest, SaveOfASkillWithABoneTheFigureLacksAsksForANewFile) {
-    const auto cmx = tree.addFile(
-        "Animation/wag.cmx",
-        skillfixture::cmxText("wag", "wag-anim", 0, {{"tail", 5, 0, 1}, {"pelvis", 5, 0, 1}}));
-    const std::string cfp = skillfixture::cfpBytes(std::vector<float>(40, 0.0f), 5);
+    // The container's one motion moves a bone the figure does not have.
+    std::vector<unsigned char> bytes = containerBytes({{"wag", 10}});
+    const std::string pelvis = "pelvis";
+    const auto at = std::search(bytes.begin(), bytes.end(), pelvis.begin(), pelvis.end());
+    ASSERT_NE(at, bytes.end());
+    std::copy_n(std::string("tailxx").begin(), 6, at);
+    const auto file = tree.addBytes("Animation/wag.cmx.bcf", bytes);
+    const std::string cfp = skillfixture::cfpBytes(std::vector<float>(35, 0.0f), 5);
     tree.addBytes("Animation/wag-anim.cfp", std::vector<unsigned char>(cfp.begin(), cfp.end()));
-    prompts.openAnswers.push_back(cmx);
+    prompts.openAnswers.push_back(file);
     run(LoadSkillCommand{});
     ASSERT_TRUE(prompts.messages().empty()) << messageTexts().front();
     ASSERT_EQ(animation().mode(), AnimationMode::PerFrame);
