@@ -48,9 +48,8 @@ CommandResult runMenu(Scene& scene, Prompts& prompts, const CaptureCommand& c) {
         // The dialog asked about the file the user named, not about the series' first file.
         std::error_code error;
         if (first != path && std::filesystem::exists(first, error)) {
-            const std::string question =
-                std::filesystem::path(first).filename().string() +
-                " already exists.\nDo you want to replace it?";
+            const std::string question = std::filesystem::path(first).filename().string() +
+                                         " already exists.\nDo you want to replace it?";
             if (!prompts.askYesNo(question, kOverwriteCaption))
                 return r;
         }

@@ -111,8 +111,8 @@ CommandResult runMenu(Scene& scene, Prompts& prompts, const AddKeyframeCommand&)
     const int type = bodyType(scene);
     PoseLibrary& library = scene.poseLibrary;
     const int last = animation.forwardFrames() - 1;
-    const auto chosen =
-        askAddKeyFrame(prompts, library, scene.skeletons[static_cast<std::size_t>(type)], type, last);
+    const auto chosen = askAddKeyFrame(prompts, library,
+                                       scene.skeletons[static_cast<std::size_t>(type)], type, last);
     if (!chosen || chosen->time < 1 || chosen->time > last)
         return r;
     if (chosen->useListedPose) {

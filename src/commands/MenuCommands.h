@@ -11,7 +11,7 @@ namespace kinemor {
 class Prompts;
 class Scene;
 
-#define KINEMOR_MENU_COMMAND(Type)                                     \
+#define KINEMOR_MENU_COMMAND(Type)                                      \
     CommandResult runMenu(Scene& scene, Prompts& prompts, const Type&); \
     CommandScope menuScope(std::size_t figure, const Type&);
 

@@ -21,9 +21,11 @@ FileRequest files(std::string filters, std::string extension) {
 constexpr std::string_view kOtherFigureNotice =
     "The following message relates to the Sim\nthat you are NOT currently controlling";
 constexpr std::string_view kSaveChangesCaption = "Save changes?";
-constexpr std::string_view kPoseChanged = "The displayed static pose has changed\nSave change to pose library?";
+constexpr std::string_view kPoseChanged =
+    "The displayed static pose has changed\nSave change to pose library?";
 constexpr std::string_view kPoseChangedCaption = "Pose changed";
-constexpr std::string_view kKeyframeChanged = "The displayed keyframe animation has changed\nSave changes?";
+constexpr std::string_view kKeyframeChanged =
+    "The displayed keyframe animation has changed\nSave changes?";
 constexpr std::string_view kKeyframeChangedCaption = "Keyframe changed";
 constexpr std::string_view kAnimationChanged = "The displayed animation has changed\nSave changes?";
 constexpr std::string_view kAnimationChangedCaption = "Animation changed";
@@ -55,7 +57,8 @@ bool confirmPass(Scene& scene, Prompts& prompts, int kind) {
                 break;
         }
     }
-    if ((kind == kConfirmOtherFigure || kind == kConfirmLibrary) && scene.poseLibrary.isModified()) {
+    if ((kind == kConfirmOtherFigure || kind == kConfirmLibrary) &&
+        scene.poseLibrary.isModified()) {
         if (prompts.askYesNo(kLibraryChanged, kLibraryChangedCaption) &&
             !saveLibrary(scene, prompts, true))
             return false;
@@ -143,8 +146,9 @@ bool saveLibrary(Scene& scene, Prompts& prompts, bool ask) {
 
 bool savePoseToLibrary(Scene& scene, Prompts& prompts) {
     const int type = bodyType(scene);
-    const auto chosen = askSelectPose(prompts, scene.poseLibrary, scene.skeletons[static_cast<std::size_t>(type)],
-                                      false, type, scene.rememberedSelections);
+    const auto chosen =
+        askSelectPose(prompts, scene.poseLibrary, scene.skeletons[static_cast<std::size_t>(type)],
+                      false, type, scene.rememberedSelections);
     // A blank name (OK with nothing chosen) would be stored as a line the library cannot read.
     if (!chosen || dialog::isMissingName(chosen->poseName))
         return false;

@@ -45,8 +45,9 @@ CommandResult runMenu(Scene& scene, Prompts& prompts, const SelectPoseCommand&) 
     prepare(scene);
     const int type = bodyType(scene);
     PoseLibrary& library = scene.poseLibrary;
-    const auto chosen = askSelectPose(prompts, library, scene.skeletons[static_cast<std::size_t>(type)],
-                                      true, type, scene.rememberedSelections);
+    const auto chosen =
+        askSelectPose(prompts, library, scene.skeletons[static_cast<std::size_t>(type)], true, type,
+                      scene.rememberedSelections);
     if (!chosen)
         return r;
     const int index = library.findPose(chosen->poseName, type);
@@ -63,8 +64,8 @@ CommandResult runMenu(Scene& scene, Prompts& prompts, const SelectPoseCommand&) 
     if (stored < 0)
         return r;
     const Pose pose = *library.pose(stored);
-    figure(scene).animation.setStaticPose(&pose, mask ? std::optional<std::string_view>(*mask)
-                                                       : std::nullopt);
+    figure(scene).animation.setStaticPose(
+        &pose, mask ? std::optional<std::string_view>(*mask) : std::nullopt);
     keyTimesChanged(scene, r);
     r.rebuildPanel = true;
     return r;

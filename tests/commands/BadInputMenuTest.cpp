@@ -32,7 +32,8 @@ class BadInputMenuTest : public MenuTest {
             {"empty", user.write("empty" + ext, "")},
             {"damaged", user.write("damaged" + ext, damaged)},
             {"foreign", user.write("foreign" + ext, "\x89PNG\r\n\x1a\nnot this kind of file\n")},
-            {"folder", [&] {
+            {"folder",
+             [&] {
                  std::filesystem::create_directories(user / ("folder" + ext));
                  return user / ("folder" + ext);
              }()},
@@ -87,8 +88,8 @@ TEST_F(BadInputMenuTest, SavesIntoPlacesThatCannotBeWrittenReportAndKeepTheWorkU
         std::string caption;
     };
     const Case cases[] = {
-        {"library", SavePoseLibraryCommand{true}, false, "Save Poses:\nFailed to open file for write",
-         "Library save failed"},
+        {"library", SavePoseLibraryCommand{true}, false,
+         "Save Poses:\nFailed to open file for write", "Library save failed"},
         {"keyframes", SaveKeyframesCommand{true}, false, "Save failed", "Save KeyFrame Data"},
         {"skill", SaveSkillCommand{true}, true, "Failed to write", "Save CFP Data"},
         {"OBJ", ExportObjCommand{}, false, "", "Export error"},

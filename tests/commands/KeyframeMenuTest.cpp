@@ -59,9 +59,13 @@ TEST_F(KeyframeMenuTest, KeyCommandsCommitThePendingEditFirst) {
     };
     const Case cases[] = {
         {"add", AddKeyframeCommand{},
-         [](ScriptedPrompts& p) { p.addKeyFrameAnswers.push_back(AddKeyFrameResult{10, false, "", ""}); }},
-        {"move", MoveKeyframeCommand{}, [](ScriptedPrompts& p) { p.inputValueAnswers.push_back(5); }},
-        {"scale", ScaleAnimationCommand{}, [](ScriptedPrompts& p) { p.inputValueAnswers.push_back(60); }},
+         [](ScriptedPrompts& p) {
+             p.addKeyFrameAnswers.push_back(AddKeyFrameResult{10, false, "", ""});
+         }},
+        {"move", MoveKeyframeCommand{},
+         [](ScriptedPrompts& p) { p.inputValueAnswers.push_back(5); }},
+        {"scale", ScaleAnimationCommand{},
+         [](ScriptedPrompts& p) { p.inputValueAnswers.push_back(60); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -146,9 +150,12 @@ TEST_F(KeyframeMenuTest, MenuItemsFollowTheAnimationMode) {
         bool staticOn, keyedOn, perFrameOn;
     };
     const Case cases[] = {
-        {menu_id::kSaveKeyframes, false, true, false}, {menu_id::kSaveAsKeyframes, true, true, true},
-        {menu_id::kConvertToCfp, false, true, false},  {menu_id::kAddKeyframe, false, true, false},
-        {menu_id::kSaveSkill, false, false, true},     {menu_id::kSaveAsSkill, false, false, true},
+        {menu_id::kSaveKeyframes, false, true, false},
+        {menu_id::kSaveAsKeyframes, true, true, true},
+        {menu_id::kConvertToCfp, false, true, false},
+        {menu_id::kAddKeyframe, false, true, false},
+        {menu_id::kSaveSkill, false, false, true},
+        {menu_id::kSaveAsSkill, false, false, true},
         {menu_id::kLoadSkill, true, true, true},
     };
     for (const Case& c : cases) {

@@ -63,7 +63,8 @@ inline constexpr const char* kKeyframeChanged =
     "The displayed keyframe animation has changed\nSave changes?";
 inline constexpr const char* kPoseChanged =
     "The displayed static pose has changed\nSave change to pose library?";
-inline constexpr const char* kAnimationChanged = "The displayed animation has changed\nSave changes?";
+inline constexpr const char* kAnimationChanged =
+    "The displayed animation has changed\nSave changes?";
 inline constexpr const char* kLibraryChanged = "The pose library has changed\nSave changes?";
 inline constexpr const char* kOtherSimNotice =
     "The following message relates to the Sim\nthat you are NOT currently controlling";

@@ -1,13 +1,13 @@
 // "&Props/Hands", "&Import/Export", "&Help" and "Screen &Capture".
 #include <gtest/gtest.h>
 
+#include "commands/DialogRequests.h"
 #include "commands/MenuFixture.h"
 #include "mesh/Mesh.h"
 #include "mesh/SknExport.h"
 #include "support/KeyframeFixture.h"
 #include "support/MeshFixture.h"
 #include "support/RecordingDevice.h"
-#include "commands/DialogRequests.h"
 
 namespace kinemor::testing {
 namespace {
@@ -16,7 +16,8 @@ class PropMenuTest : public MenuTest {
   protected:
     void SetUp() override {
         MenuTest::SetUp();
-        for (const char* file : {"Props/lamp.skn", "Props/Hat.skn", "Props/lamp.bmp", "Props/Cloth.bmp"})
+        for (const char* file :
+             {"Props/lamp.skn", "Props/Hat.skn", "Props/lamp.bmp", "Props/Cloth.bmp"})
             tree.addFile(file);
         scene.meshCatalog.filter().filterOn = false;
         scene.device = &device;
@@ -87,13 +88,14 @@ TEST_F(PropMenuTest, CancelChangesNothing) {
 TEST_F(PropMenuTest, HandsGoToTheirOwnSlotsUnderTheCharacterTypesRow) {
     const auto request = changePropLists(scene.meshCatalog, sim().characterType, 0);
     ASSERT_FALSE(request.meshNames.empty());
-    prompts.changePropAnswers.push_back(
-        ChangePropResult{request.meshNames[0], 0, request.textureNames.empty() ? "" : request.textureNames[0], 0});
+    prompts.changePropAnswers.push_back(ChangePropResult{
+        request.meshNames[0], 0, request.textureNames.empty() ? "" : request.textureNames[0], 0});
     run(ChangeSlotCommand{SlotChoice::LeftHand});
     ASSERT_FALSE(meshSlots().empty());
     EXPECT_EQ(meshSlots().back(), kLeftHandSlot);
-    EXPECT_EQ(sim().parts[kLeftHandSlot].meshNameByType[static_cast<std::size_t>(sim().characterType)],
-              request.meshNames[0]);
+    EXPECT_EQ(
+        sim().parts[kLeftHandSlot].meshNameByType[static_cast<std::size_t>(sim().characterType)],
+        request.meshNames[0]);
 }
 
 // A real mesh on the figure's own skeleton, loaded into the head slot.
@@ -106,7 +108,8 @@ class ExchangeMenuTest : public MenuTest {
         file.bones = {std::string(skeleton.boneName(0)), std::string(skeleton.boneName(1)),
                       std::string(skeleton.boneName(2))};
         test::writeFile(user / "head.skn", file.skn());
-        ASSERT_EQ(scene.characters[0].parts[kHeadSlot].load(user / "head.skn", skeleton), std::nullopt);
+        ASSERT_EQ(scene.characters[0].parts[kHeadSlot].load(user / "head.skn", skeleton),
+                  std::nullopt);
     }
 };
 
@@ -173,9 +176,12 @@ TEST_F(MenuTest, HelpOpensThePageBesideTheProgramOrSaysItIsMissing) {
 
 TEST(CaptureNaming, SeriesStartAtNumberZero) {
     const std::pair<const char*, const char*> cases[] = {
-        {"walk.bmp", "walk0000.bmp"},      {"walk0012.bmp", "walk0000.bmp"},
-        {"a123456.bmp", "a120000.bmp"},    {"shot", "shot0000.bmp"},
-        {"/d.x/take2", "/d.x/take0000.bmp"}, {"x.y.z.bmp", "x.y.z0000.bmp"},
+        {"walk.bmp", "walk0000.bmp"},
+        {"walk0012.bmp", "walk0000.bmp"},
+        {"a123456.bmp", "a120000.bmp"},
+        {"shot", "shot0000.bmp"},
+        {"/d.x/take2", "/d.x/take0000.bmp"},
+        {"x.y.z.bmp", "x.y.z0000.bmp"},
         {"0.bmp", "0000.bmp"},
     };
     for (const auto& [path, first] : cases)

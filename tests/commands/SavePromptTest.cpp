@@ -108,8 +108,7 @@ TEST_F(SavePromptTest, YesToPoseChangedStoresThePoseAndDefaultIsRefused) {
     ASSERT_EQ(prompts.selectPoseRequests.size(), 2u);
     EXPECT_TRUE(prompts.selectPoseRequests[0].applyMode);
     EXPECT_FALSE(prompts.selectPoseRequests[1].applyMode);
-    EXPECT_EQ(messageTexts(),
-              std::vector<std::string>{"Cannot change default pose | Save error"});
+    EXPECT_EQ(messageTexts(), std::vector<std::string>{"Cannot change default pose | Save error"});
     EXPECT_FALSE(animation(0).saved());
 
     // A new name is stored, the prompt lets the command go on.

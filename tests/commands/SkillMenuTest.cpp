@@ -14,10 +14,12 @@ class SkillMenuTest : public MenuTest {
   protected:
     // A container of skills whose single motion (pelvis, translated and rotated) has all its
     // values zero, with the CFP file of each skill beside it.
-    std::filesystem::path container(const std::string& file, const std::vector<ContainerSkill>& skills) {
+    std::filesystem::path container(const std::string& file,
+                                    const std::vector<ContainerSkill>& skills) {
         for (const ContainerSkill& skill : skills) {
             const std::size_t frames = static_cast<std::size_t>(skill.doubleFrames / 2);
-            const std::string bytes = skillfixture::cfpBytes(std::vector<float>(7 * frames, 0.0f), frames);
+            const std::string bytes =
+                skillfixture::cfpBytes(std::vector<float>(7 * frames, 0.0f), frames);
             tree.addBytes("Animation/" + skill.name + "-anim.cfp",
                           std::vector<unsigned char>(bytes.begin(), bytes.end()));
         }
