@@ -27,7 +27,8 @@ class BadInputMenuTest : public MenuTest {
 
     // The bad answers a dialog may give, each with a label.
     std::vector<std::pair<std::string, std::filesystem::path>> badFiles(const std::string& ext) {
-        const std::string damaged("\x01\xff\x7f\x00garbage\n\n\x80\x81", 18);
+        static const char raw[] = "\x01\xff\x7f\x00garbage\n\n\x80\x81";
+        const std::string damaged(raw, sizeof raw - 1);
         return {
             {"empty", user.write("empty" + ext, "")},
             {"damaged", user.write("damaged" + ext, damaged)},
