@@ -4,6 +4,7 @@
 #include <string>
 #include <variant>
 
+#include "commands/MenuCommand.h"
 #include "core/Message.h"
 #include "scene/LightsCameraState.h"
 #include "scene/SceneChanges.h"
@@ -89,12 +90,18 @@ struct HaltSequenceCommand {};
 struct WriteStateFileCommand {};
 struct LoadStateFileCommand {};
 
-using Command = std::variant<LightsCameraCommand, CharacterCommand, SetSpeedCommand, StepCommand,
-                             ToggleShowBlendCommand, ToggleOldSliderOrderCommand,
-                             ReloadFileListsCommand, ResetViewDefaultsCommand, SelectTreeCommand,
-                             AddNodeCommand, RemoveNodeCommand, ChangeNodeKindCommand,
-                             SetNodeActionCommand, SetLoopValueCommand, RunSequenceCommand,
-                             HaltSequenceCommand, WriteStateFileCommand, LoadStateFileCommand>;
+using Command = std::variant<
+    LightsCameraCommand, CharacterCommand, SetSpeedCommand, StepCommand, ToggleShowBlendCommand,
+    ToggleOldSliderOrderCommand, ReloadFileListsCommand, ResetViewDefaultsCommand,
+    SelectTreeCommand, AddNodeCommand, RemoveNodeCommand, ChangeNodeKindCommand,
+    SetNodeActionCommand, SetLoopValueCommand, RunSequenceCommand, HaltSequenceCommand,
+    WriteStateFileCommand, LoadStateFileCommand,
+    // menu commands (commands/MenuCommand.h)
+    NewPoseLibraryCommand, LoadPoseLibraryCommand, SavePoseLibraryCommand, SelectPoseCommand,
+    SavePoseToLibraryCommand, LoadKeyframesCommand, SaveKeyframesCommand, ConvertToCfpCommand,
+    NewAnimationCommand, AddKeyframeCommand, MoveKeyframeCommand, ScaleAnimationCommand,
+    LoadSkillCommand, SaveSkillCommand, ChangeSlotCommand, ClearPropsCommand, ExportObjCommand,
+    ImportObjCommand, ExportSknCommand, HelpCommand, CaptureCommand>;
 
 // What a command did, for the part of the user interface that sent it.
 struct CommandResult {

@@ -1,4 +1,5 @@
 #include "commands/Command.h"
+#include "commands/MenuCommands.h"
 #include "scene/Scene.h"
 
 namespace kinemor {
@@ -139,6 +140,11 @@ class ScopeOf {
         s.appearance = {true, true};
         s.lightsCamera = true;
         return s;
+    }
+
+    template <MenuCommandType C>
+    CommandScope operator()(const C& c) const {
+        return menuScope(figure_, c);
     }
 
   private:

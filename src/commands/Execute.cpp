@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "commands/MenuCommands.h"
 #include "platform/Prompts.h"
 #include "scene/Scene.h"
 
@@ -201,6 +202,12 @@ class Executor {
         r.change.characterPage = opened;
         r.change.refillLists = opened;
         return r;
+    }
+
+    // The menu commands run in their own files (commands/MenuCommands.h).
+    template <MenuCommandType C>
+    CommandResult operator()(const C& c) {
+        return runMenu(scene_, prompts_, c);
     }
 
   private:

@@ -11,6 +11,7 @@
 #include "core/Message.h"
 #include "gamedata/AnimationCatalog.h"
 #include "gamedata/MeshCatalog.h"
+#include "platform/DialogRules.h"
 #include "scene/Character.h"
 #include "scene/LightsCameraState.h"
 #include "scene/SceneChanges.h"
@@ -104,6 +105,11 @@ class Scene {
     void LoadRememberedPart(int figure, int slot);
     void ChooseHand(int figure, int side);
 
+    // Loads a mesh or texture file into a slot through slotLoader (or loadSlotFile, binding the
+    // figure's animation to the skeleton); "File not found" without a path.
+    Message loadSlot(Character& c, const std::optional<std::string>& path, const Skeleton& skeleton,
+                     int slot, bool isMesh);
+
     // --- state files --------------------------------------------------------------------
     // "Failed to write state file" when the file could not be written completely.
     Message WriteStateFile(const std::filesystem::path& path);
@@ -137,6 +143,9 @@ class Scene {
     // exchangeText so that a later message or load error cannot redirect a capture.
     std::string backdropPath;
     std::string capturePath;
+    // Whether the capture at capturePath writes a numbered series over the figure's animation
+    // (decided by the menu command, so a later change of the animation cannot renumber files).
+    bool captureSeries = false;
     std::int32_t currentCharacter = 0;
     std::int32_t arrangement = kSim1Only;
     std::int32_t sliderResolution = 1;
@@ -160,6 +169,10 @@ class Scene {
     Message lastError;
     // How files reach the slots; tests replace it. Unset, files go through loadSlotFile.
     SlotLoader slotLoader;
+    // The list positions the editor's dialogs open at, kept for the whole run.
+    dialog::RememberedSelections rememberedSelections;
+    // Opens a document with the system's viewer; false when it could not. Set by the editor.
+    std::function<bool(const std::filesystem::path&)> openDocument;
 
   private:
     class Host final : public SequencerHost {
@@ -193,8 +206,6 @@ class Scene {
     void applyArrangement(int value);
     bool changeCharacterType(int type, bool& refill);
     bool applyPartFile(int code, std::string_view name, bool& refill);
-    Message loadSlot(Character& c, const std::optional<std::string>& path, const Skeleton& skeleton,
-                     int slot, bool isMesh);
     void reportLoadError(Message message, std::string_view what);
 
     // A load of the running appearance operation failed. The operations stop on their own
