@@ -24,9 +24,7 @@ function(kinemor_test_suite target)
   add_executable(${target} ${sources})
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} kinemor_test_support GTest::gtest GTest::gmock GTest::gtest_main)
-  target_compile_definitions(${target} PRIVATE
-    KINEMOR_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
-    KINEMOR_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+  target_compile_definitions(${target} PRIVATE KINEMOR_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
   # Tests that read the demo data need it generated first.
   if(TARGET demodata)
     add_dependencies(${target} demodata)

@@ -15,6 +15,7 @@
 #include "animation/SkillWriter.h"
 #include "cli/CommandGroups.h"
 #include "cli/SkillFiles.h"
+#include "gamefile/GameFileKind.h"
 #include "skeleton/PoseLibrary.h"
 
 namespace kinemor::cli {
@@ -109,7 +110,7 @@ int toSkill(CliContext& context, const ToSkillOptions& o) {
     if (!context.loadSkeletons())
         return kFailure;
     KeyframeAnimation animation;
-    if (endsWithNoCase(o.file, ".kfd")) {
+    if (animationFileKind(o.file) == AnimationFileKind::KeyframeFile) {
         PoseLibrary library;
         if (o.library.empty()) {
             library.resetToDefaults(context.skeleton(kAdult), context.skeleton(kChild));
