@@ -239,6 +239,7 @@ TEST_F(SkillWriterTest, DataFileWriteReportsFailure) {
     EXPECT_TRUE(animation.saved());
     KeyframeAnimation back;
     back.setSkeleton(&skeleton);
+    back.reset(0);
     back.setTranslatedParts(animation.translatedParts());
     back.setRotatedParts(animation.rotatedParts());
     back.setForwardFrames(4);
