@@ -118,7 +118,7 @@ void WriteCfpFile(benchmark::State& state) {
     decodeCfp(animation, s.bytes);
     const auto path = std::filesystem::temp_directory_path() / "kinemor-cfp-bench.cfp";
     for (auto _ : state) {
-        if (!writeCfp(animation, path))
+        if (writeCfp(animation, path))
             state.SkipWithError("write failed");
     }
     std::error_code ec;

@@ -14,17 +14,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::uint8_t> bytes(data + 1, data + size);
 
     BcfReader list;
-    const bool listed = list.listSkills(bytes);
-    KINEMOR_FUZZ_CHECK(listed == list.message().empty());
+    const Message listed = list.listSkills(bytes);
 
-    BcfReader one;
-    const bool read = one.readSkill(bytes, k);
-    KINEMOR_FUZZ_CHECK(read == one.message().empty());
-    if (read) {
+    BcfSkill skill;
+    const Message read = readBcfSkill(bytes, k, skill);
+    if (!read) {
         KINEMOR_FUZZ_CHECK(k >= 0);
-        KINEMOR_FUZZ_CHECK(one.names().size() >= 2);
+        for (const BcfMotion& motion : skill.motions)
+            KINEMOR_FUZZ_CHECK(motion.frames == skill.doubleFrames / 2);
         // A skill the reader found must also be counted by the listing of the same container.
-        if (listed)
+        if (!listed)
             KINEMOR_FUZZ_CHECK(static_cast<std::size_t>(k) < list.names().size());
     }
     return 0;

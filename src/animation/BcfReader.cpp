@@ -34,6 +34,14 @@ bool BcfReader::readInt(std::int32_t& v) {
     return file_.readInt32(v) || fail(kRunOff);
 }
 
+bool BcfReader::readFloat(float& v) {
+    return file_.readFloat32(v) || fail(kRunOff);
+}
+
+bool BcfReader::readString(std::string& text) {
+    return file_.readString(text) || fail(kRunOff);
+}
+
 bool BcfReader::readCount(std::int32_t& n, std::size_t minimumRecordSize) {
     if (!readInt(n))
         return false;
@@ -44,29 +52,39 @@ bool BcfReader::readCount(std::int32_t& n, std::size_t minimumRecordSize) {
 }
 
 bool BcfReader::skipString() {
-    return file_.readString(scratch_) || fail(kRunOff);
+    return readString(scratch_);
 }
 
 bool BcfReader::skipInts(int n) {
     return file_.skip(static_cast<std::size_t>(n) * 4) || fail(kRunOff);
 }
 
-bool BcfReader::skipPropertyList() {
+// Keeps the pairs when asked to (inside the selected skill), else passes over them.
+bool BcfReader::readPairs(std::vector<std::pair<std::string, std::string>>* pairs) {
     std::int32_t n = 0;
     if (!readCount(n, kPropertyPairSize))
         return false;
     for (std::int32_t i = 0; i < n; ++i) {
-        if (!skipString() || !skipString())
+        if (!pairs) {
+            if (!skipString() || !skipString())
+                return false;
+            continue;
+        }
+        std::pair<std::string, std::string> pair;
+        if (!readString(pair.first) || !readString(pair.second))
             return false;
+        pairs->push_back(std::move(pair));
     }
     return true;
 }
 
-bool BcfReader::skipProps() {
+bool BcfReader::readProps(BcfProperties* props) {
     std::int32_t hasProps = 0;
     if (!readInt(hasProps))
         return false;
-    return hasProps == 0 || skipPropertyList();
+    if (props)
+        props->present = hasProps != 0;
+    return hasProps == 0 || readPairs(props ? &props->pairs : nullptr);
 }
 
 bool BcfReader::skipSkeleton() {
@@ -75,7 +93,7 @@ bool BcfReader::skipSkeleton() {
         return false;
     for (std::int32_t i = 0; i < bones; ++i) {
         // name, parent, props, translation, rotation, four flags, wiggle power
-        if (!skipString() || !skipString() || !skipProps() || !skipInts(3 + 4 + 4 + 1)) {
+        if (!skipString() || !skipString() || !readProps(nullptr) || !skipInts(3 + 4 + 4 + 1)) {
             return false;
         }
     }
@@ -84,48 +102,46 @@ bool BcfReader::skipSkeleton() {
 
 bool BcfReader::skipSuit() {
     std::int32_t skins = 0;
-    if (!skipString() || !skipInts(1) || !skipProps() || !readCount(skins, kSkinSize)) {
+    if (!skipString() || !skipInts(1) || !readProps(nullptr) || !readCount(skins, kSkinSize)) {
         return false;
     }
     for (std::int32_t i = 0; i < skins; ++i) {
-        if (!skipString() || !skipString() || !skipInts(1) || !skipProps())
+        if (!skipString() || !skipString() || !skipInts(1) || !readProps(nullptr))
             return false;
     }
     return true;
 }
 
 bool BcfReader::readMotion() {
-    std::string bone;
-    std::int32_t frames = 0;
+    const bool keep = mode_ == Mode::ReadSelected;
+    BcfMotion scratchMotion;
+    BcfMotion& motion = keep ? skill_->motions.emplace_back() : scratchMotion;
     std::int32_t translation = 0;
     std::int32_t rotation = 0;
-    if (!file_.readString(bone))
-        return fail(kRunOff);
-    if (!readInt(frames))
+    if (!readString(motion.bone) || !readInt(motion.frames))
         return false;
-    if (mode_ == Mode::ReadSelected && frames != frames_[1])
+    if (keep && motion.frames != frames_[1])
         return fail(kFrameMismatch);
-    if (!skipInts(1) || !readInt(translation) || !readInt(rotation) || !skipInts(2))
+    if (!skipInts(1) || !readInt(translation) || !readInt(rotation) ||
+        !readInt(motion.translationOffset) || !readInt(motion.rotationOffset)) {
         return false;
-    if (mode_ == Mode::ReadSelected) {
-        std::string entry;
-        entry.reserve(2 + bone.size());
-        entry += translation != 0 ? '1' : '0';
-        entry += rotation != 0 ? '1' : '0';
-        entry += bone;
-        names_.push_back(std::move(entry));
     }
-    if (!skipProps())
+    motion.hasTranslation = translation != 0;
+    motion.hasRotation = rotation != 0;
+    if (!readProps(keep ? &motion.props : nullptr))
         return false;
     std::int32_t hasTimeProps = 0;
     if (!readInt(hasTimeProps))
         return false;
+    motion.hasTimeProperties = hasTimeProps != 0;
     if (hasTimeProps != 0) {
         std::int32_t m = 0;
         if (!readCount(m, kTimePropertySize))
             return false;
         for (std::int32_t i = 0; i < m; ++i) {
-            if (!skipInts(1) || !skipPropertyList())
+            BcfTimeProperty scratchTime;
+            BcfTimeProperty& t = keep ? motion.timeProperties.emplace_back() : scratchTime;
+            if (!readInt(t.time) || !readPairs(keep ? &t.pairs : nullptr))
                 return false;
         }
     }
@@ -134,25 +150,24 @@ bool BcfReader::readMotion() {
 
 bool BcfReader::readSkillRecord(int index) {
     mode_ = listing_ ? Mode::List : (index == selected_ ? Mode::ReadSelected : Mode::Skip);
-    std::string name;
-    if (!file_.readString(name))
-        return fail(kRunOff);
-    if (mode_ != Mode::Skip)
-        names_.push_back(name);
-    std::string animation;
-    if (!file_.readString(animation))
-        return fail(kRunOff);
-    if (mode_ == Mode::ReadSelected) {
-        names_.push_back(std::move(animation));
-        found_ = true;
-    }
-    std::int32_t doubleFrames = 0;
-    if (!skipInts(3) || !readInt(doubleFrames) || !skipInts(1))
+    BcfSkill scratchSkill;
+    BcfSkill& skill = mode_ == Mode::ReadSelected ? *skill_ : scratchSkill;
+    if (!readString(skill.name))
         return false;
+    if (mode_ == Mode::List)
+        names_.push_back(skill.name);
+    if (!readString(skill.animation))
+        return false;
+    if (mode_ == Mode::ReadSelected)
+        found_ = true;
+    if (!skipInts(1) || !readFloat(skill.duration) || !skipInts(1) ||
+        !readInt(skill.doubleFrames) || !skipInts(1)) {
+        return false;
+    }
     if (mode_ == Mode::List && names_.size() <= kListedFrameCounts) {
-        frames_[names_.size()] = doubleFrames / 2;
+        frames_[names_.size()] = skill.doubleFrames / 2;
     } else if (mode_ == Mode::ReadSelected) {
-        frames_[1] = doubleFrames / 2;
+        frames_[1] = skill.doubleFrames / 2;
     }
     std::int32_t motions = 0;
     if (!readCount(motions, kMotionSize))
@@ -164,78 +179,81 @@ bool BcfReader::readSkillRecord(int index) {
     return true;
 }
 
-bool BcfReader::run() {
+Message BcfReader::run() {
     message_ = kRunOff;
     std::int32_t count = 0;
     if (!readCount(count, kSkeletonSize))
-        return false;
+        return message_;
     for (std::int32_t i = 0; i < count; ++i) {
         if (!skipSkeleton())
-            return false;
+            return message_;
     }
     if (!readCount(count, kSuitSize))
-        return false;
+        return message_;
     for (std::int32_t i = 0; i < count; ++i) {
         if (!skipSuit())
-            return false;
+            return message_;
     }
     if (!readCount(count, kSkillSize))
-        return false;
+        return message_;
     for (std::int32_t i = 0; i < count; ++i) {
         if (!readSkillRecord(i))
-            return false;
+            return message_;
     }
     mode_ = listing_ ? Mode::List : Mode::Skip;
     // Asking for a skill the container does not hold is an error of its own kind: nothing was
     // read, and the caller must not go on to look for its data file.
     if (!listing_ && !found_)
-        return fail(kRunOff);
+        return kRunOff;
     if (file_.remaining() != 0)
-        return fail(kTrailing);
+        return kTrailing;
     message_ = {};
-    return true;
+    return std::nullopt;
 }
 
-bool BcfReader::start(const std::filesystem::path& path, bool list, int k) {
-    message_ = kOpenFailed;
-    names_.clear();
-    frames_[1] = 0;
-    listing_ = list;
-    selected_ = k;
-    found_ = false;
+Message BcfReader::start(const std::filesystem::path& path) {
     // Only a plain file is a container: a folder of that name reads as endless.
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec) || !file_.open(path))
-        return false;
+        return kOpenFailed;
     return run();
 }
 
-bool BcfReader::listSkills(const std::filesystem::path& path) {
-    return start(path, true, -1);
-}
-
-bool BcfReader::readSkill(const std::filesystem::path& path, int k) {
-    return start(path, false, k);
-}
-
-bool BcfReader::listSkills(std::vector<std::uint8_t> bytes) {
+Message BcfReader::listSkills(const std::filesystem::path& path) {
+    listing_ = true;
     names_.clear();
     frames_[1] = 0;
+    return start(path);
+}
+
+Message BcfReader::listSkills(std::vector<std::uint8_t> bytes) {
     listing_ = true;
-    selected_ = -1;
-    found_ = false;
+    names_.clear();
+    frames_[1] = 0;
     file_ = GameFileReader(std::move(bytes));
     return run();
 }
 
-bool BcfReader::readSkill(std::vector<std::uint8_t> bytes, int k) {
-    names_.clear();
-    frames_[1] = 0;
+void BcfReader::selectSkill(int k, BcfSkill& skill) {
+    skill = BcfSkill{};
     listing_ = false;
     selected_ = k;
     found_ = false;
-    file_ = GameFileReader(std::move(bytes));
-    return run();
+    skill_ = &skill;
+    frames_[1] = 0;
+}
+
+Message readBcfSkill(std::vector<std::uint8_t> bytes, int k, BcfSkill& skill) {
+    BcfReader reader;
+    reader.selectSkill(k, skill);
+    reader.file_ = GameFileReader(std::move(bytes));
+    return reader.run();
+}
+
+Message readBcfSkill(const std::filesystem::path& path, int k, BcfSkill& skill) {
+    BcfReader reader;
+    reader.selectSkill(k, skill);
+    return reader.start(path);
 }
 
 }  // namespace kinemor

@@ -1,95 +1,20 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <filesystem>
-#include <string>
-#include <utility>
 #include <vector>
+
+#include "animation/BcfContents.h"
 
 namespace kinemor {
 
-// The content of a BCF container as BcfWriter writes it and BcfReader reads it back. Fields the
-// program never looks at are kept so that any container can be described.
-struct BcfProperties {
-    bool present = false;  // written as the hasProps flag
-    std::vector<std::pair<std::string, std::string>> pairs;
-};
-
-struct BcfBone {
-    std::string name;
-    std::string parent;
-    BcfProperties props;
-    std::array<float, 3> translation{};
-    std::array<float, 4> rotation{1.0f, 0.0f, 0.0f, 0.0f};
-    std::int32_t canTranslate = 0;
-    std::int32_t canRotate = 1;
-    std::int32_t canBlend = 0;
-    std::int32_t canWiggle = 0;
-    float wigglePower = 0.0f;
-};
-
-struct BcfSkeleton {
-    std::string name;
-    std::vector<BcfBone> bones;
-};
-
-struct BcfSkin {
-    std::string bone;
-    std::string mesh;
-    std::int32_t flags = 0;
-    BcfProperties props;
-};
-
-struct BcfSuit {
-    std::string name;
-    std::int32_t type = 0;
-    BcfProperties props;
-    std::vector<BcfSkin> skins;
-};
-
-struct BcfTimeProperty {
-    std::int32_t time = 0;
-    std::vector<std::pair<std::string, std::string>> pairs;
-};
-
-struct BcfMotion {
-    std::string bone;
-    std::int32_t frames = 0;
-    bool hasTranslation = false;
-    bool hasRotation = true;
-    std::int32_t translationOffset = -1;
-    std::int32_t rotationOffset = 0;
-    BcfProperties props;
-    bool hasTimeProperties = false;
-    std::vector<BcfTimeProperty> timeProperties;
-};
-
-struct BcfSkill {
-    std::string name;
-    std::string animation;          // the data file's name without folder and extension
-    std::int32_t doubleFrames = 0;  // twice the frame count, as the container stores it
-    float duration = 0.0f;
-    std::vector<BcfMotion> motions;
-};
-
-struct BcfContents {
-    std::vector<BcfSkeleton> skeletons;
-    std::vector<BcfSuit> suits;
-    std::vector<BcfSkill> skills;
-};
-
-// Writes BCF containers (test fixtures and the demo data): little-endian int32 and float32,
-// strings as one length byte (255 announces an int32 length) followed by the text.
+// Writes BCF containers (test fixtures and the demo data) with the primitives of
+// GameFileWriter.
 class BcfWriter {
   public:
     static std::vector<std::uint8_t> toBytes(const BcfContents& contents);
     // Writes through a temporary file; false when any write fails (the target is untouched).
     static bool write(const std::filesystem::path& path, const BcfContents& contents);
-
-    static void putInt32(std::vector<std::uint8_t>& out, std::int32_t v);
-    static void putFloat32(std::vector<std::uint8_t>& out, float v);
-    static void putString(std::vector<std::uint8_t>& out, const std::string& text);
 };
 
 }  // namespace kinemor

@@ -288,13 +288,12 @@ Message readTextSkill(KeyframeAnimation& animation, const std::filesystem::path&
 Message readBinarySkill(KeyframeAnimation& animation, const std::filesystem::path& path, int k) {
     animation.reset(0);
     animation.setMode(AnimationMode::PerFrame);
-    BcfReader reader;
-    if (!reader.readSkill(resolveGamePath(path), k)) {
+    BcfSkill skill;
+    if (const Message m = readBcfSkill(resolveGamePath(path), k, skill)) {
         animation.reset(1);
-        // The reader's messages are constants with static storage.
-        return reader.message();
+        return m;
     }
-    const int frames = reader.frames()[1];
+    const int frames = skill.doubleFrames / 2;
     // A few bytes of long runs can describe a billion frames; no skill is that long.
     if (frames < 0 || frames > kMaxConvertedFrames) {
         animation.reset(1);
@@ -302,20 +301,14 @@ Message readBinarySkill(KeyframeAnimation& animation, const std::filesystem::pat
     }
     animation.setTotalFrames(frames);
     animation.setForwardFrames(frames);
-    const std::vector<std::string>& names = reader.names();
-    animation.names().add(names.size() > 0 ? names[0] : std::string());
-    const std::string animationName = names.size() > 1 ? names[1] : std::string();
-    animation.names().addPath(skillFolderOf(path.string()) + animationName + ".cfp");
+    animation.names().add(skill.name);
+    animation.names().addPath(skillFolderOf(path.string()) + skill.animation + ".cfp");
     const Skeleton* skeleton = animation.skeleton();
-    for (std::size_t i = 2; i < names.size(); ++i) {
-        const std::string& entry = names[i];
-        if (entry.size() < 2)
-            continue;
-        const std::string_view bone = std::string_view(entry).substr(2);
-        const int index = skeleton ? skeleton->findBone(bone) : -1;
-        if (entry[0] == '1')
+    for (const BcfMotion& motion : skill.motions) {
+        const int index = skeleton ? skeleton->findBone(motion.bone) : -1;
+        if (motion.hasTranslation)
             animation.addTranslatedPart(index);
-        if (entry[1] == '1')
+        if (motion.hasRotation)
             animation.addRotatedPart(index);
     }
     const std::string cfp(animation.names().entry(1).value_or(""));

@@ -164,15 +164,15 @@ std::vector<std::uint8_t> encodeCfp(const KeyframeAnimation& animation,
     return out;
 }
 
-bool writeCfp(KeyframeAnimation& animation, const std::filesystem::path& cfpPath) {
+Message writeCfp(KeyframeAnimation& animation, const std::filesystem::path& cfpPath) {
     SafeFile file;
     if (!prepareCfp(file, cfpPath, animation, animation.translatedParts(),
                     animation.rotatedParts()) ||
         !file.commit()) {
-        return false;
+        return kWriteFailed;
     }
     animation.setSaved(true);
-    return true;
+    return std::nullopt;
 }
 
 bool skillNeedsFileName(const KeyframeAnimation& animation) {
@@ -188,9 +188,7 @@ Message writeSkill(KeyframeAnimation& animation,
             return kWriteFailed;
         // The data file as it was read, whatever the case of its name on disk.
         const std::string cfp(animation.names().entry(1).value_or(""));
-        if (!writeCfp(animation, resolveGamePath(pathFromGameText(cfp))))
-            return kWriteFailed;
-        return std::nullopt;
+        return writeCfp(animation, resolveGamePath(pathFromGameText(cfp)));
     }
 
     const std::string pathText = cmxPath->string();

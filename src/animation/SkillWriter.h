@@ -26,8 +26,8 @@ Message writeSkill(KeyframeAnimation& animation,
                    const std::optional<std::filesystem::path>& cmxPath);
 
 // Writes the CFP file for the animation's current part lists and forwardFrames; marks the
-// animation saved. False when the file cannot be written (the old file stays).
-bool writeCfp(KeyframeAnimation& animation, const std::filesystem::path& cfpPath);
+// animation saved. "Failed to write" when the file cannot be written (the old file stays).
+Message writeCfp(KeyframeAnimation& animation, const std::filesystem::path& cfpPath);
 
 // The CFP stream for the given part lists: frames 0..forwardFrames-1, 0.0 for a part without a
 // pose float.

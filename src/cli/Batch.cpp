@@ -8,6 +8,8 @@
 #include <system_error>
 #include <thread>
 
+#include "core/GamePath.h"
+
 #if defined(__unix__) || defined(__APPLE__)
 #include <unistd.h>
 #define KINEMOR_CLI_TERMINAL 1

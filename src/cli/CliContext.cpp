@@ -1,6 +1,5 @@
 #include "cli/CliContext.h"
 
-#include <cctype>
 #include <cstdio>
 #include <system_error>
 
@@ -24,19 +23,6 @@ int CliContext::fail(std::string_view message) {
 
 int CliContext::result(const Message& message) {
     return message ? fail(*message) : kSuccess;
-}
-
-bool endsWithNoCase(std::string_view name, std::string_view tail) {
-    if (name.size() < tail.size())
-        return false;
-    const std::string_view end = name.substr(name.size() - tail.size());
-    for (std::size_t i = 0; i < tail.size(); ++i) {
-        const auto a = static_cast<unsigned char>(end[i]);
-        const auto b = static_cast<unsigned char>(tail[i]);
-        if (std::tolower(a) != std::tolower(b))
-            return false;
-    }
-    return true;
 }
 
 std::filesystem::path executableFolder(const char* argv0) {

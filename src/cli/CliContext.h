@@ -38,9 +38,6 @@ class CliContext {
     std::array<Skeleton, 2> skeletons_;
 };
 
-// True when the name ends in tail, compared without regard to case.
-bool endsWithNoCase(std::string_view name, std::string_view tail);
-
 // The folder of the running executable; the current folder when it cannot be found.
 std::filesystem::path executableFolder(const char* argv0);
 

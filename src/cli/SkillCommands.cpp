@@ -17,6 +17,7 @@
 #include "cli/CommandGroups.h"
 #include "cli/SkillFiles.h"
 #include "core/TextOutput.h"
+#include "gamefile/GameFileKind.h"
 #include "skeleton/PoseLibrary.h"
 
 namespace kinemor::cli {
@@ -41,7 +42,7 @@ int listSkills(CliContext& context, const std::string& file) {
         return kSuccess;
     }
     BcfReader reader;
-    const bool listed = reader.listSkills(file);
+    const Message listed = reader.listSkills(file);
     const std::vector<std::string>& names = reader.names();
     // The listing counts the frames of the first ten skills only; the others are read one by
     // one from the bytes already in memory.
@@ -53,13 +54,14 @@ int listSkills(CliContext& context, const std::string& file) {
         } else {
             if (bytes.empty())
                 bytes = fileBytes(file);
-            BcfReader one;
-            one.readSkill(bytes, static_cast<int>(i));
-            frames = one.frames()[1];
+            // A damaged skill still shows the frame count read before the damage.
+            BcfSkill skill;
+            readBcfSkill(bytes, static_cast<int>(i), skill);
+            frames = skill.doubleFrames / 2;
         }
         std::printf("%zu\t%d\t%s\n", i, frames, names[i].c_str());
     }
-    return listed ? kSuccess : CliContext::fail(reader.message());
+    return CliContext::result(listed);
 }
 
 struct FramesOptions {
@@ -106,7 +108,7 @@ struct ToSkillOptions {
 
 Message toSkill(const CliContext& context, const ToSkillOptions& o, const BatchItem& item) {
     KeyframeAnimation animation;
-    if (endsWithNoCase(item.input, ".kfd")) {
+    if (animationFileKind(item.input) == AnimationFileKind::KeyframeFile) {
         PoseLibrary library;
         if (o.library.empty()) {
             library.resetToDefaults(context.skeleton(kAdult), context.skeleton(kChild));

@@ -1,6 +1,7 @@
 #include "cli/SkillFiles.h"
 
 #include "animation/SkillReader.h"
+#include "gamefile/GameFileKind.h"
 
 namespace kinemor::cli {
 
@@ -9,7 +10,7 @@ constexpr std::string_view kRunOffEnd = "Run off end of file";
 }
 
 bool isTextSkill(const std::string& file) {
-    return endsWithNoCase(file, "cmx");
+    return animationFileKind(file) == AnimationFileKind::TextSkill;
 }
 
 Message readSkillFile(KeyframeAnimation& animation, const CliContext& context,

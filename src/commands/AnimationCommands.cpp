@@ -31,8 +31,8 @@ Message readSkill(Prompts& prompts, KeyframeAnimation& animation, const std::fil
     if (isTextSkill(path))
         return readTextSkill(animation, path);
     BcfReader container;
-    if (!container.listSkills(path))
-        return container.message();
+    if (const Message failed = container.listSkills(path))
+        return failed;
     int k = 0;
     const std::vector<std::string>& names = container.names();
     if (names.size() >= 2) {

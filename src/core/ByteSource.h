@@ -9,7 +9,9 @@
 
 namespace kinemor {
 
-// Something that delivers a file's bytes one at a time. Every text format is read through it.
+// Something that delivers a file's bytes one at a time: what LineTokenizer reads lines from.
+// Every text format goes through it except the body of an OBJ file, which ObjLineReader reads
+// from memory.
 class ByteSource {
   public:
     virtual ~ByteSource() = default;
@@ -38,7 +40,7 @@ class FileByteSource final : public ByteSource {
     std::FILE* file_;
 };
 
-// A stream asked for one byte at a time; it reports how many bytes it delivered.
+// A standard stream asked for one byte at a time; a read that delivers no byte is the end.
 class StreamByteSource final : public ByteSource {
   public:
     explicit StreamByteSource(std::istream& in) : in_(in) {}
@@ -48,7 +50,7 @@ class StreamByteSource final : public ByteSource {
     std::istream& in_;
 };
 
-// Bytes already in memory (tests, and texts held inside containers). Does not own the bytes.
+// Bytes already in memory (tests and fuzz targets). Does not own the bytes.
 class MemoryByteSource final : public ByteSource {
   public:
     explicit MemoryByteSource(std::span<const unsigned char> bytes) : bytes_(bytes) {}

@@ -14,7 +14,7 @@ char foldAscii(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-bool equalsIgnoringCase(const std::string& a, const std::string& b) {
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return foldAscii(x) == foldAscii(y);
            });
@@ -51,6 +51,11 @@ bool findIgnoringCase(const fs::path& folder, const std::string& name, fs::path&
 }
 
 }  // namespace
+
+bool endsWithNoCase(std::string_view name, std::string_view tail) {
+    return name.size() >= tail.size() &&
+           equalsIgnoringCase(name.substr(name.size() - tail.size()), tail);
+}
 
 fs::path resolveGamePath(const fs::path& path) {
     if (path.empty() || existsNoThrow(path))

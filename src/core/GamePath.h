@@ -11,6 +11,10 @@ namespace kinemor {
 // returned as written, so that the open fails in the usual way.
 std::filesystem::path resolveGamePath(const std::filesystem::path& path);
 
+// True when name ends in tail, ASCII letters compared without regard to case, as the game's file
+// names and extensions are.
+bool endsWithNoCase(std::string_view name, std::string_view tail);
+
 // Builds a path from a text that may use '\' as separator, as game files and descriptions do.
 std::filesystem::path pathFromGameText(std::string_view text);
 

@@ -1,6 +1,8 @@
 #include "core/NameTable.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <iterator>
 #include <limits>
 #include <mutex>
@@ -12,23 +14,24 @@ namespace kinemor {
 namespace {
 
 // Released blocks wait here for the next chain that needs one. The pool owns them, so whatever is
-// still pooled at exit is freed with it. Tables of different threads share it.
+// still pooled at exit is freed with it. Tables are filled on loader threads as well as on the
+// user-interface thread, so every use of the pool holds its lock.
 struct BlockPool {
-    std::mutex mutex;
+    std::mutex lock;
     std::unique_ptr<EntryBlock> head;
     int count = 0;
 
     ~BlockPool() { drain(); }
 
     void push(std::unique_ptr<EntryBlock> block) {
-        const std::lock_guard<std::mutex> lock(mutex);
+        const std::lock_guard<std::mutex> guard(lock);
         block->next = std::move(head);
         head = std::move(block);
         ++count;
     }
 
     std::unique_ptr<EntryBlock> take() {
-        const std::lock_guard<std::mutex> lock(mutex);
+        const std::lock_guard<std::mutex> guard(lock);
         if (!head)
             return nullptr;
         std::unique_ptr<EntryBlock> block = std::move(head);
@@ -37,14 +40,22 @@ struct BlockPool {
         return block;
     }
 
-    // Frees block by block: letting the head's destructor run would recurse once per block.
+    // Frees block by block: letting the head's destructor run would recurse once per block. The
+    // blocks are freed after the lock is given up.
     void drain() {
-        const std::lock_guard<std::mutex> lock(mutex);
-        while (head) {
-            std::unique_ptr<EntryBlock> block = std::move(head);
-            head = std::move(block->next);
+        std::unique_ptr<EntryBlock> chain;
+        {
+            const std::lock_guard<std::mutex> guard(lock);
+            chain = std::move(head);
+            count = 0;
         }
-        count = 0;
+        while (chain)
+            chain = std::move(chain->next);
+    }
+
+    int size() {
+        const std::lock_guard<std::mutex> guard(lock);
+        return count;
     }
 };
 
@@ -64,6 +75,40 @@ std::unique_ptr<EntryBlock> newBlock() {
     }
 }
 
+// Where a thread last looked in a table: the entry returned by the last index lookup (-2 none),
+// its length, and the block holding it with that block's last index, so that the next index
+// is one step away, also across a block boundary.
+struct Cursor {
+    std::uint64_t table = 0;  // id of the table; 0 for an unused slot
+    std::uint64_t version = 0;
+    std::int32_t index = -2;
+    const unsigned char* entry = nullptr;
+    std::int32_t length = 0;
+    std::int32_t blockLast = -2;
+    const EntryBlock* block = nullptr;
+};
+
+// A few tables are commonly read side by side (a skill's bone names against a skeleton's); a
+// thread keeps a cursor for each of the last ones it read.
+constexpr std::size_t kCursorsPerThread = 4;
+thread_local std::array<Cursor, kCursorsPerThread> threadCursors;
+thread_local std::size_t nextCursor = 0;
+
+std::atomic<std::uint64_t> nextTableId{1};
+
+std::uint64_t newTableId() {
+    return nextTableId.fetch_add(1, std::memory_order_relaxed);
+}
+
+// The calling thread's cursor for the table in its current state, or null.
+Cursor* cursorFor(std::uint64_t table, std::uint64_t version) {
+    for (Cursor& c : threadCursors) {
+        if (c.table == table && c.version == version)
+            return &c;
+    }
+    return nullptr;
+}
+
 int entryLength(const unsigned char* entry) {
     return (entry[0] << 8) | entry[1];
 }
@@ -71,6 +116,19 @@ int entryLength(const unsigned char* entry) {
 std::string_view entryText(const unsigned char* entry) {
     return {reinterpret_cast<const char*>(entry + 2),
             static_cast<std::size_t>(entryLength(entry) - 3)};
+}
+
+// Points the cursor at entry `index`, which block holds, and returns its text.
+std::string_view placeCursor(Cursor& cursor, const EntryBlock* block, int index) {
+    const unsigned char* e = block->data;
+    for (int i = block->firstIndex; i < index; ++i)
+        e += entryLength(e);
+    cursor.index = index;
+    cursor.entry = e;
+    cursor.length = entryLength(e);
+    cursor.blockLast = block->lastIndex;
+    cursor.block = block;
+    return entryText(e);
 }
 
 }  // namespace
@@ -208,17 +266,16 @@ void EntryChain::clear() {
 }
 
 int EntryChain::pooledBlockCount() {
-    BlockPool& p = pool();
-    const std::lock_guard<std::mutex> lock(p.mutex);
-    return p.count;
+    return pool().size();
 }
 
 // ---------------------------------------------------------------------------------------------
 // NameTable
 
-NameTable::NameTable() : chain_(32767) {}
+NameTable::NameTable() : chain_(32767), id_(newTableId()) {}
 
-NameTable::NameTable(const NameTable& other) : chain_(other.chain_), count_(other.count_) {}
+NameTable::NameTable(const NameTable& other)
+    : chain_(other.chain_), count_(other.count_), id_(newTableId()) {}
 
 NameTable& NameTable::operator=(const NameTable& other) {
     if (this != &other) {
@@ -230,7 +287,7 @@ NameTable& NameTable::operator=(const NameTable& other) {
 }
 
 NameTable::NameTable(NameTable&& other) noexcept
-    : chain_(std::move(other.chain_)), count_(std::exchange(other.count_, 0)) {
+    : chain_(std::move(other.chain_)), count_(std::exchange(other.count_, 0)), id_(newTableId()) {
     other.resetCursor();
 }
 
@@ -245,14 +302,6 @@ NameTable& NameTable::operator=(NameTable&& other) noexcept {
 }
 
 NameTable::~NameTable() = default;
-
-void NameTable::resetCursor() const {
-    cursor_ = -2;
-    cursorEntry_ = nullptr;
-    cursorLength_ = 0;
-    cursorBlockLast_ = -2;
-    cursorBlock_ = nullptr;
-}
 
 void NameTable::clear() {
     chain_.clear();
@@ -294,20 +343,26 @@ int NameTable::find(std::string_view text, bool addIfMissing) {
 }
 
 std::optional<std::string_view> NameTable::entry(int index) const {
-    if (cursorEntry_ && index == cursor_ + 1) {
-        if (index <= cursorBlockLast_) {
-            const unsigned char* e = cursorEntry_ + cursorLength_;
-            cursor_ = index;
-            cursorEntry_ = e;
-            cursorLength_ = entryLength(e);
+    Cursor* cursor = cursorFor(id_, version_);
+    if (cursor && cursor->entry && index == cursor->index + 1) {
+        if (index <= cursor->blockLast) {
+            const unsigned char* e = cursor->entry + cursor->length;
+            cursor->index = index;
+            cursor->entry = e;
+            cursor->length = entryLength(e);
             return entryText(e);
         }
         // Crossing into the next block stays a single step instead of a walk from the first.
-        const EntryBlock* next = cursorBlock_ ? cursorBlock_->next.get() : nullptr;
+        const EntryBlock* next = cursor->block ? cursor->block->next.get() : nullptr;
         if (next && next->firstIndex == index)
-            return placeCursor(next, index);
+            return placeCursor(*cursor, next, index);
     }
-    resetCursor();
+    if (!cursor) {
+        // The slot used longest ago goes to this table.
+        cursor = &threadCursors[nextCursor];
+        nextCursor = (nextCursor + 1) % kCursorsPerThread;
+    }
+    *cursor = Cursor{id_, version_};
     if (chain_.empty() || index < chain_.oldest() || index < 0)
         return std::nullopt;
     const EntryBlock* block = chain_.firstBlock();
@@ -316,19 +371,7 @@ std::optional<std::string_view> NameTable::entry(int index) const {
     }
     if (!block)
         return std::nullopt;
-    return placeCursor(block, index);
-}
-
-std::string_view NameTable::placeCursor(const EntryBlock* block, int index) const {
-    const unsigned char* e = block->data;
-    for (int i = block->firstIndex; i < index; ++i)
-        e += entryLength(e);
-    cursor_ = index;
-    cursorEntry_ = e;
-    cursorLength_ = entryLength(e);
-    cursorBlockLast_ = block->lastIndex;
-    cursorBlock_ = block;
-    return entryText(e);
+    return placeCursor(*cursor, block, index);
 }
 
 std::string_view NameTable::name(int index) const {

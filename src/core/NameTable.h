@@ -57,7 +57,9 @@ class EntryChain {
 
 // Indexed list of short texts (at most 126 characters; a longer text is stored as "too long").
 // Names are found by exact, case-sensitive comparison. Walking the table from 0 upward costs
-// constant time per step.
+// constant time per step: each thread keeps a lookup cursor for the last few tables it read, so
+// const lookups change nothing in the table and several threads may read one table at once
+// (a loader thread finding bone names while the window draws with the same skeleton).
 class NameTable {
   public:
     static constexpr int kMaxNameLength = 126;
@@ -82,18 +84,14 @@ class NameTable {
     int count() const { return count_; }
 
   private:
-    void resetCursor() const;
-    std::string_view placeCursor(const EntryBlock* block, int index) const;
+    // Every change of the table makes the cursors that threads keep for it stale.
+    void resetCursor() { ++version_; }
 
     EntryChain chain_;
-    // The lookup cursor makes in-order walks cheap; it is a cache, not part of the value.
-    mutable std::int32_t cursor_ = -2;
-    mutable const unsigned char* cursorEntry_ = nullptr;
-    mutable std::int32_t cursorLength_ = 0;
-    mutable std::int32_t cursorBlockLast_ = -2;
-    // The block holding the cursor, so that an in-order walk steps into the next block directly.
-    mutable const EntryBlock* cursorBlock_ = nullptr;
     std::int32_t count_ = 0;
+    // Names this table among all tables the program ever creates, for the threads' cursors.
+    std::uint64_t id_;
+    std::uint64_t version_ = 0;
 };
 
 }  // namespace kinemor

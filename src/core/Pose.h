@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "core/ByteSource.h"
+#include "core/JointNumbering.h"
 #include "core/LineTokenizer.h"
 #include "core/Quaternion.h"
 #include "core/Vector3.h"
@@ -12,13 +13,6 @@
 namespace kinemor {
 
 class TextOutput;
-
-constexpr int kJointCount = 29;
-// Channels as the editing code numbers them: -2 root translation, -1 pelvis translation,
-// 0..28 joints. kNoChannel marks "no channel being edited".
-constexpr int kRootChannel = -2;
-constexpr int kPelvisChannel = -1;
-constexpr int kNoChannel = -9999;
 
 // The complete posture of one character: where root and pelvis stand and how each joint turns
 // relative to its parent. Plain data, copied whole.
@@ -29,13 +23,14 @@ struct Pose {
     // Frame number inside an animation; in a pose library the body type (0, 1, or -1 for any).
     std::int32_t time = 0;
 
-    // One float addressed by component kind (0..2 translation x/y/z of channel 0..1; 3..6
-    // quaternion x/y/z/w of joint 0..28); null when out of range.
+    // One float addressed by component kind (0..2 translation x/y/z of index 0 root or
+    // 1 pelvis; 3..6 quaternion x/y/z/w of joint 0..28), see JointNumbering.h; null when out of
+    // range.
     float* component(int kind, int index);
     const float* component(int kind, int index) const;
 
-    // Applies an edit delta to one channel with a weight in 0..1. Returns true when the pose
-    // is left as it was.
+    // Applies an edit delta to one channel (-2 root, -1 pelvis, 0..28 joints) with a weight in
+    // 0..1. Returns true when the pose is left as it was.
     bool applyDelta(int channel, const Quaternion& delta, float weight);
 
     // This pose becomes the pose between keys a and b (a.time <= b.time) at frame t.

@@ -1,5 +1,6 @@
 #include "core/PoseList.h"
 
+#include <atomic>
 #include <mutex>
 #include <utility>
 
@@ -15,21 +16,22 @@ void freeChain(std::unique_ptr<PoseBlock> head) {
 }
 
 // Released blocks wait here for the next list that grows. They stay allocated while the program
-// runs and are freed when the pool itself goes at exit. Lists of different threads share it.
+// runs and are freed when the pool itself goes at exit. Lists are filled on loader threads as
+// well as on the user-interface thread, so every use of the pool holds its lock.
 struct PosePool {
-    std::mutex mutex;
+    std::mutex lock;
     std::unique_ptr<PoseBlock> head;
     int count = 0;
 
     ~PosePool() {
+        alive = false;
         freeChain(std::move(head));
         count = 0;
-        alive = false;
     }
 
     // Trivially destructible, so it can still be read by lists destroyed after the pool
     // (objects with static storage whose destructors run later).
-    static inline bool alive = true;
+    static inline std::atomic<bool> alive = true;
 };
 
 PosePool& pool() {
@@ -38,16 +40,17 @@ PosePool& pool() {
 }
 
 std::unique_ptr<PoseBlock> takeBlock() {
-    PosePool& p = pool();
-    std::unique_lock<std::mutex> lock(p.mutex);
-    if (p.head) {
-        // A reused block keeps the poses it held; whoever takes a slot writes it.
-        std::unique_ptr<PoseBlock> block = std::move(p.head);
-        p.head = std::move(block->next);
-        --p.count;
-        return block;
+    if (PosePool::alive) {
+        PosePool& p = pool();
+        const std::lock_guard<std::mutex> guard(p.lock);
+        if (p.head) {
+            // A reused block keeps the poses it held; whoever takes a slot writes it.
+            std::unique_ptr<PoseBlock> block = std::move(p.head);
+            p.head = std::move(block->next);
+            --p.count;
+            return block;
+        }
     }
-    lock.unlock();
     auto block = std::make_unique<PoseBlock>();
     // Never-used slots read as all zero rather than as indeterminate values.
     for (Pose& pose : block->poses) {
@@ -93,7 +96,7 @@ void PoseList::clear() {
         if (PosePool::alive) {
             // The whole chain goes to the front of the pool in one step.
             PosePool& p = pool();
-            const std::lock_guard<std::mutex> lock(p.mutex);
+            const std::lock_guard<std::mutex> guard(p.lock);
             last_->next = std::move(p.head);
             p.head = std::move(first_);
             p.count += blocks_;
@@ -105,14 +108,16 @@ void PoseList::clear() {
     last_ = nullptr;
     blocks_ = 0;
     used_ = PoseBlock::kSize;
-    cachedBlock_ = nullptr;
-    cachedBase_ = -1;
+    blockIndex_.clear();
 }
 
 void PoseList::addBlock() {
     std::unique_ptr<PoseBlock> block = takeBlock();
     block->next.reset();
     PoseBlock* raw = block.get();
+    // Reserved before the block joins the chain, so that a failed allocation leaves the list as
+    // it was (the block goes back to the heap with its owner).
+    blockIndex_.reserve(blockIndex_.size() + 1);
     if (last_) {
         last_->next = std::move(block);
     } else {
@@ -121,8 +126,7 @@ void PoseList::addBlock() {
     last_ = raw;
     used_ = 0;
     ++blocks_;
-    cachedBlock_ = raw;
-    cachedBase_ = (blocks_ - 1) * PoseBlock::kSize;
+    blockIndex_.push_back(raw);
 }
 
 Pose& PoseList::append() {
@@ -150,30 +154,15 @@ Pose* PoseList::get(int i) {
 const Pose* PoseList::get(int i) const {
     if (i < 0 || i >= size())
         return nullptr;
-    const int offset = i % PoseBlock::kSize;
-    const int base = i - offset;
-    if (base != cachedBase_) {
-        // Walking frames in order moves into the next block: one link from the cached block
-        // instead of a walk from the first, which would make an in-order pass quadratic.
-        PoseBlock* block = nullptr;
-        if (cachedBlock_ && base == cachedBase_ + PoseBlock::kSize && cachedBlock_->next) {
-            block = cachedBlock_->next.get();
-        } else {
-            block = first_.get();
-            for (int k = i / PoseBlock::kSize; k > 0; --k)
-                block = block->next.get();
-        }
-        cachedBlock_ = block;
-        cachedBase_ = base;
-    }
-    return &cachedBlock_->poses[static_cast<std::size_t>(offset)];
+    const PoseBlock* block = blockIndex_[static_cast<std::size_t>(i / PoseBlock::kSize)];
+    return &block->poses[static_cast<std::size_t>(i % PoseBlock::kSize)];
 }
 
 int PoseList::pooledBlockCount() {
     if (!PosePool::alive)
         return 0;
     PosePool& p = pool();
-    const std::lock_guard<std::mutex> lock(p.mutex);
+    const std::lock_guard<std::mutex> guard(p.lock);
     return p.count;
 }
 
@@ -190,8 +179,8 @@ void PoseList::takeFrom(PoseList& other) noexcept {
     last_ = std::exchange(other.last_, nullptr);
     used_ = std::exchange(other.used_, PoseBlock::kSize);
     blocks_ = std::exchange(other.blocks_, 0);
-    cachedBlock_ = std::exchange(other.cachedBlock_, nullptr);
-    cachedBase_ = std::exchange(other.cachedBase_, -1);
+    blockIndex_ = std::move(other.blockIndex_);
+    other.blockIndex_.clear();
 }
 
 }  // namespace kinemor

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "core/Pose.h"
 
@@ -16,7 +17,9 @@ struct PoseBlock {
 
 // Growable indexed list of poses in blocks of 32. Released blocks go to one process-wide pool
 // and are reused before new blocks are allocated; a reused slot shows its old content until
-// written. Lookups of neighbouring indexes cost no walk thanks to the cached block.
+// written. The pool is guarded by a lock, so lists may live on any thread. Every lookup costs
+// no walk: the list keeps the address of each of its blocks, and const lookups change nothing,
+// so several threads may read one list at once.
 class PoseList {
   public:
     PoseList() = default;
@@ -47,8 +50,8 @@ class PoseList {
     PoseBlock* last_ = nullptr;
     std::int32_t used_ = PoseBlock::kSize;
     std::int32_t blocks_ = 0;
-    mutable PoseBlock* cachedBlock_ = nullptr;
-    mutable std::int32_t cachedBase_ = -1;
+    // Block k of the chain, for lookups without a walk.
+    std::vector<PoseBlock*> blockIndex_;
 };
 
 }  // namespace kinemor

@@ -15,23 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-char lower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool endsWithNoCase(std::string_view name, std::string_view tail) {
-    if (name.size() < tail.size()) {
-        return false;
-    }
-    const std::string_view end = name.substr(name.size() - tail.size());
-    for (std::size_t i = 0; i < tail.size(); ++i) {
-        if (lower(end[i]) != tail[i]) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // A keyframe file names its frame count as the fourth token of its first line.
 int keyframeFileFrames(const fs::path& path) {
     const FilePtr file = openFile(resolveGamePath(path), "rb");
@@ -104,7 +87,7 @@ void AnimationCatalog::scan(const fs::path& dataFolder) {
             if (name.empty() || name.front() == '.' || endsWithNoCase(name, ".cfp")) {
                 continue;
             }
-            if (name.size() > 8 && endsWithNoCase(name, ".cmx.bcf")) {
+            if (listedAnimationFileKind(name) == AnimationFileKind::SkillContainer) {
                 ++containers;
             }
             fileNames_.push_back(std::move(name));
@@ -125,15 +108,16 @@ void AnimationCatalog::scan(const fs::path& dataFolder) {
         const std::string& name = fileNames_[i];
         const fs::path path = folder / name;
         const auto fileIndex = static_cast<std::int32_t>(i);
-        if (endsWithNoCase(name, ".kfd")) {
+        const std::optional<AnimationFileKind> kind = listedAnimationFileKind(name);
+        if (kind == AnimationFileKind::KeyframeFile) {
             addEntry(std::string_view(name).substr(0, name.size() - 4),
                      {fileIndex, CAFData::kKeyframeFile, keyframeFileFrames(path)});
-        } else if (endsWithNoCase(name, ".cmx")) {
+        } else if (kind == AnimationFileKind::TextSkill) {
             std::string skillName;
             int frames = 0;
             textSkillHeader(path, skillName, frames);
             addEntry(skillName, {fileIndex, CAFData::kTextSkill, frames});
-        } else if (endsWithNoCase(name, ".cmx.bcf")) {
+        } else if (kind == AnimationFileKind::SkillContainer) {
             // A damaged container still lists the skills read before the damage.
             BcfReader reader;
             reader.listSkills(resolveGamePath(path));

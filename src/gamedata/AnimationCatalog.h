@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/NameTable.h"
+#include "gamefile/GameFileKind.h"
 
 namespace kinemor {
 
@@ -19,6 +20,17 @@ struct CAFData {
 
     static constexpr std::int32_t kKeyframeFile = -2;
     static constexpr std::int32_t kTextSkill = -1;
+
+    // The kind of file the entry was listed from; none for a source no scan produces.
+    std::optional<AnimationFileKind> kind() const {
+        if (source == kKeyframeFile)
+            return AnimationFileKind::KeyframeFile;
+        if (source == kTextSkill)
+            return AnimationFileKind::TextSkill;
+        if (source >= 0)
+            return AnimationFileKind::SkillContainer;
+        return std::nullopt;
+    }
 };
 
 // Every skill of GameData/Animation as one indexed list: keyframe files (".kfd"), text skill

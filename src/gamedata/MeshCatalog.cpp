@@ -43,10 +43,6 @@ bool wordAt(std::string_view name, std::size_t pos, std::string_view word) {
     return equalNoCase(name.substr(pos, word.size()), word);
 }
 
-bool endsWithNoCase(std::string_view name, std::string_view tail) {
-    return name.size() >= tail.size() && equalNoCase(name.substr(name.size() - tail.size()), tail);
-}
-
 bool startsWithNoCase(std::string_view name, std::string_view head) {
     return name.size() >= head.size() && equalNoCase(name.substr(0, head.size()), head);
 }

@@ -1,39 +1,15 @@
 #include "mesh/BmfWriter.h"
 
-#include <algorithm>
-#include <cstdio>
-#include <cstring>
-
-#include "core/SafeFile.h"
+#include "gamefile/GameFileWriter.h"
 #include "mesh/Mesh.h"
 #include "mesh/SknExport.h"
 #include "skeleton/Skeleton.h"
 
 namespace kinemor {
 
-void appendInt32(std::vector<unsigned char>& out, std::int32_t value) {
-    const auto u = static_cast<std::uint32_t>(value);
-    for (int shift = 0; shift < 32; shift += 8)
-        out.push_back(static_cast<unsigned char>(u >> shift));
-}
+namespace {
 
-void appendFloat32(std::vector<unsigned char>& out, float value) {
-    std::int32_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    appendInt32(out, bits);
-}
-
-void appendString(std::vector<unsigned char>& out, std::string_view text) {
-    if (text.size() < 255) {
-        out.push_back(static_cast<unsigned char>(text.size()));
-    } else {
-        out.push_back(255);
-        appendInt32(out, static_cast<std::int32_t>(text.size()));
-    }
-    out.insert(out.end(), text.begin(), text.end());
-}
-
-std::vector<unsigned char> bmfBytes(const Mesh& mesh) {
+GameFileWriter bmfFile(const Mesh& mesh) {
     const Mesh::Counts counts = mesh.validCounts();
     const std::int32_t bindingCount = counts.bindings;
     const std::int32_t faceCount = counts.faces;
@@ -41,60 +17,58 @@ std::vector<unsigned char> bmfBytes(const Mesh& mesh) {
     const std::int32_t blendCount = counts.blends;
     const std::int32_t vertexCount = counts.vertices;
 
-    std::vector<unsigned char> out;
-    appendString(out, mesh.skinName);
-    appendString(out, mesh.textureName);
-    appendInt32(out, bindingCount);
+    GameFileWriter out;
+    out.writeString(mesh.skinName);
+    out.writeString(mesh.textureName);
+    out.writeInt32(bindingCount);
     for (std::int32_t i = 0; i < bindingCount; ++i) {
         const int bone = mesh.bindings[static_cast<std::size_t>(i)].skeletonBone;
-        appendString(out, mesh.skeleton ? mesh.skeleton->boneName(bone) : "unknown");
+        out.writeString(mesh.skeleton ? mesh.skeleton->boneName(bone) : "unknown");
     }
-    appendInt32(out, faceCount);
+    out.writeInt32(faceCount);
     for (std::int32_t i = 0; i < faceCount; ++i) {
         for (const std::uint16_t index : mesh.faces[static_cast<std::size_t>(i)].index) {
-            appendInt32(out, index);
+            out.writeInt32(index);
         }
     }
-    appendInt32(out, bindingCount);
+    out.writeInt32(bindingCount);
     for (std::int32_t i = 0; i < bindingCount; ++i) {
         const BoneBinding& b = mesh.bindings[static_cast<std::size_t>(i)];
         for (const std::int32_t value :
              {b.fileBone, b.firstVertex, b.vertexCount, b.firstBlend, b.blendCount}) {
-            appendInt32(out, value);
+            out.writeInt32(value);
         }
     }
-    appendInt32(out, realCount);
+    out.writeInt32(realCount);
     for (std::int32_t i = 0; i < realCount; ++i) {
         const RenderVertex& v = mesh.renderVertices[static_cast<std::size_t>(i)];
-        appendFloat32(out, v.tu);
-        appendFloat32(out, v.tv);
+        out.writeFloat32(v.tu);
+        out.writeFloat32(v.tv);
     }
-    appendInt32(out, blendCount);
+    out.writeInt32(blendCount);
     for (std::int32_t k = 0; k < blendCount; ++k) {
         const BlendEntry& entry = mesh.blends[static_cast<std::size_t>(k)];
-        appendInt32(out, weightUnits(entry.weight));
-        appendInt32(out, entry.vertex);
+        out.writeInt32(weightUnits(entry.weight));
+        out.writeInt32(entry.vertex);
     }
-    appendInt32(out, vertexCount);
+    out.writeInt32(vertexCount);
     for (std::int32_t i = 0; i < vertexCount; ++i) {
         const Vector3& p = mesh.positions[static_cast<std::size_t>(i)];
         const Vector3& n = mesh.normals[static_cast<std::size_t>(i)];
         for (const float value : {p.x, p.y, p.z, n.x, n.y, n.z})
-            appendFloat32(out, value);
+            out.writeFloat32(value);
     }
     return out;
 }
 
+}  // namespace
+
+std::vector<unsigned char> bmfBytes(const Mesh& mesh) {
+    return bmfFile(mesh).take();
+}
+
 Message writeBmf(const Mesh& mesh, const std::filesystem::path& path) {
-    const std::vector<unsigned char> bytes = bmfBytes(mesh);
-    SafeFile file;
-    if (!file.open(path, "wb"))
-        return "Failed to open file";
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file.file()) != bytes.size()) {
-        file.discard();
-        return "Failed to open file";
-    }
-    if (!file.commit())
+    if (!bmfFile(mesh).save(path))
         return "Failed to open file";
     return std::nullopt;
 }

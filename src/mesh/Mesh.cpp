@@ -4,6 +4,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "gamefile/GameFileKind.h"
 #include "mesh/BmfReader.h"
 #include "mesh/SkinDeformer.h"
 #include "mesh/SknReader.h"
@@ -30,17 +31,6 @@ bool resizeArray(std::vector<T>& array, std::int32_t n) {
     return true;
 }
 
-bool endsWithSkn(const std::filesystem::path& path) {
-    const std::string text = path.string();
-    if (text.size() < 3)
-        return false;
-    const std::string tail = text.substr(text.size() - 3);
-    auto lower = [](char c) {
-        return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    };
-    return lower(tail[0]) == 's' && lower(tail[1]) == 'k' && lower(tail[2]) == 'n';
-}
-
 }  // namespace
 
 Mesh::Mesh() = default;
@@ -51,7 +41,8 @@ Message Mesh::load(const std::filesystem::path& path, const Skeleton& skel) {
     skeleton = &skel;
     if (!skel.isLoaded())
         return std::nullopt;
-    const Message message = endsWithSkn(path) ? readSkn(*this, path) : readBmf(*this, path);
+    const Message message = meshFileKind(path.string()) == MeshFileKind::Skn ? readSkn(*this, path)
+                                                                             : readBmf(*this, path);
     if (message)
         return message;
     deform(*this, nullptr, nullptr, true);

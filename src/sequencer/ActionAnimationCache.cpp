@@ -4,8 +4,7 @@
 #include <optional>
 #include <utility>
 
-#include "animation/KeyframeFile.h"
-#include "animation/SkillReader.h"
+#include "animation/AnimationFile.h"
 
 namespace kinemor {
 
@@ -66,16 +65,10 @@ bool ActionAnimationCache::load(KeyframeAnimation& animation, int index,
     if (!entry || !path)
         return false;
     ++loads_;
-    Message message;
-    if (entry->source == CAFData::kKeyframeFile)
-        message = KeyframeFile::load(animation, source.library, *path);
-    else if (entry->source == CAFData::kTextSkill)
-        message = readTextSkill(animation, *path);
-    else if (entry->source >= 0)
-        message = readBinarySkill(animation, *path, entry->source);
-    else
+    const std::optional<AnimationFileKind> kind = entry->kind();
+    if (!kind)
         return false;
-    return !message.has_value();
+    return !readAnimationFile(animation, source.library, *path, *kind, entry->source);
 }
 
 void ActionAnimationCache::EndResolve() {

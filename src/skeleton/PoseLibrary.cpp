@@ -59,7 +59,7 @@ bool isFor(std::string_view mask, int bodyType) {
 bool includes(std::string_view mask, int channel) {
     if (channel < kRootChannel || channel >= kJointCount)
         return false;
-    const std::size_t position = static_cast<std::size_t>(channel + 3);
+    const auto position = static_cast<std::size_t>(maskPositionOfChannel(channel));
     return position < mask.size() && mask[position] == '1';
 }
 

@@ -14,7 +14,8 @@
 namespace kinemor {
 
 // A joint subset mask: 32 characters. Position 0 is the body type digit, 1 the root translation,
-// 2 the pelvis translation, 3 + j joint j; '1' marks a channel that belongs to the subset.
+// 2 the pelvis translation, 3 + j joint j (maskPositionOfChannel); '1' marks a channel that
+// belongs to the subset.
 namespace SubsetMask {
 constexpr int kLength = 32;
 // The "All" mask of a body type: its digit followed by 31 '1'.

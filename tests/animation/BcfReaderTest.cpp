@@ -6,6 +6,7 @@
 
 #include "animation/BcfReader.h"
 #include "animation/BcfWriter.h"
+#include "gamefile/GameFileWriter.h"
 #include "support/ScratchFolder.h"
 
 namespace kinemor {
@@ -63,8 +64,7 @@ TEST(BcfReader, ListsEverySkillAndTheFirstTenFrameCounts) {
     for (int i = 3; i < 12; ++i)
         c.skills.push_back(skill("s" + std::to_string(i), 100 + i));
     BcfReader reader;
-    ASSERT_TRUE(reader.listSkills(BcfWriter::toBytes(c))) << reader.message();
-    EXPECT_EQ(reader.message(), "");
+    ASSERT_EQ(reader.listSkills(BcfWriter::toBytes(c)), std::nullopt);
     ASSERT_EQ(reader.names().size(), 12u);
     EXPECT_EQ(reader.names()[0], "walk");
     EXPECT_EQ(reader.names()[1], "wave");
@@ -77,72 +77,91 @@ TEST(BcfReader, ListsEverySkillAndTheFirstTenFrameCounts) {
 TEST(BcfReader, ReadsOnlyTheSelectedSkill) {
     BcfContents c = fullContainer();
     c.skills[2].motions[0].frames = 99;  // a mismatch outside the selected skill does not matter
-    BcfReader reader;
-    ASSERT_TRUE(reader.readSkill(BcfWriter::toBytes(c), 1)) << reader.message();
-    const std::vector<std::string> expected = {"wave", "anim-wave", "01r_arm", "11pelvis"};
-    EXPECT_EQ(reader.names(), expected);
-    EXPECT_EQ(reader.frames()[1], 12);
+    BcfSkill read;
+    ASSERT_EQ(readBcfSkill(BcfWriter::toBytes(c), 1, read), std::nullopt);
+    EXPECT_EQ(read.name, "wave");
+    EXPECT_EQ(read.animation, "anim-wave");
+    ASSERT_EQ(read.motions.size(), 2u);
+    EXPECT_EQ(read.motions[0].bone, "r_arm");
+    EXPECT_FALSE(read.motions[0].hasTranslation);
+    EXPECT_TRUE(read.motions[0].hasRotation);
+    EXPECT_EQ(read.motions[1].bone, "pelvis");
+    EXPECT_TRUE(read.motions[1].hasTranslation);
+    EXPECT_EQ(read.doubleFrames / 2, 12);
 
-    ASSERT_FALSE(reader.readSkill(BcfWriter::toBytes(c), 2));
-    EXPECT_EQ(reader.message(), "Unexpected number of frames");
-    // What was collected before the failure stays.
-    ASSERT_EQ(reader.names().size(), 2u);
-    EXPECT_EQ(reader.names()[0], "run");
+    EXPECT_EQ(readBcfSkill(BcfWriter::toBytes(c), 2, read), "Unexpected number of frames");
+    // What was read before the failure stays.
+    EXPECT_EQ(read.name, "run");
+    EXPECT_EQ(read.animation, "anim-run");
+    EXPECT_EQ(read.doubleFrames, 16);
+}
+
+// The reader fills a skill exactly as the writer took it, the fields the program never uses
+// included, so a container can be read, changed and written again.
+TEST(BcfReader, SkillReadsBackAsWritten) {
+    BcfContents c = fullContainer();
+    c.skills[1].duration = 0.4f;
+    c.skills[1].motions[1].translationOffset = 7;
+    c.skills[1].motions[1].rotationOffset = 13;
+    c.skills[1].motions[1].hasRotation = false;
+    const Bytes bytes = BcfWriter::toBytes(c);
+    for (std::size_t k = 0; k < c.skills.size(); ++k) {
+        BcfSkill read;
+        ASSERT_EQ(readBcfSkill(bytes, static_cast<int>(k), read), std::nullopt) << k;
+        EXPECT_EQ(read, c.skills[k]) << k;
+    }
 }
 
 TEST(BcfReader, OddDoubleFrameCountRoundsDown) {
     BcfContents c;
     c.skills.push_back(skill("odd", 30));
     c.skills[0].doubleFrames = 61;
-    BcfReader reader;
-    ASSERT_TRUE(reader.readSkill(BcfWriter::toBytes(c), 0)) << reader.message();
-    EXPECT_EQ(reader.frames()[1], 30);
+    BcfSkill read;
+    ASSERT_EQ(readBcfSkill(BcfWriter::toBytes(c), 0, read), std::nullopt);
+    EXPECT_EQ(read.doubleFrames, 61);
+    EXPECT_EQ(read.motions[0].frames, 30);
 }
 
 TEST(BcfReader, EmptyContainer) {
     const Bytes empty = BcfWriter::toBytes({});
     BcfReader reader;
-    EXPECT_TRUE(reader.listSkills(empty));
+    EXPECT_EQ(reader.listSkills(empty), std::nullopt);
     EXPECT_TRUE(reader.names().empty());
     // A skill the container does not hold.
-    EXPECT_FALSE(reader.readSkill(empty, 0));
-    EXPECT_EQ(reader.message(), "Run off end of file");
-    EXPECT_FALSE(reader.readSkill(BcfWriter::toBytes(fullContainer()), 3));
-    EXPECT_EQ(reader.message(), "Run off end of file");
-    EXPECT_FALSE(reader.readSkill(BcfWriter::toBytes(fullContainer()), -1));
-    EXPECT_EQ(reader.message(), "Run off end of file");
+    BcfSkill read;
+    EXPECT_EQ(readBcfSkill(empty, 0, read), "Run off end of file");
+    EXPECT_EQ(readBcfSkill(BcfWriter::toBytes(fullContainer()), 3, read), "Run off end of file");
+    EXPECT_EQ(readBcfSkill(BcfWriter::toBytes(fullContainer()), -1, read), "Run off end of file");
+    EXPECT_EQ(read, BcfSkill{});
 }
 
 TEST(BcfReader, StrayByteAfterTheLastSkill) {
     Bytes bytes = BcfWriter::toBytes(fullContainer());
     bytes.push_back(0);
     BcfReader reader;
-    EXPECT_FALSE(reader.listSkills(bytes));
-    EXPECT_EQ(reader.message(), "Not all file read");
+    EXPECT_EQ(reader.listSkills(bytes), "Not all file read");
     EXPECT_EQ(reader.names().size(), 3u);
 }
 
 TEST(BcfReader, EveryCutOfTheFileRunsOffItsEnd) {
     const Bytes whole = BcfWriter::toBytes(fullContainer());
     for (std::size_t n = 0; n < whole.size(); ++n) {
+        const Bytes cut(whole.begin(), whole.begin() + static_cast<long>(n));
         BcfReader reader;
-        EXPECT_FALSE(reader.listSkills(Bytes(whole.begin(), whole.begin() + static_cast<long>(n))))
-            << n;
-        EXPECT_EQ(reader.message(), "Run off end of file") << n;
-        EXPECT_FALSE(
-            reader.readSkill(Bytes(whole.begin(), whole.begin() + static_cast<long>(n)), 1))
-            << n;
-        EXPECT_EQ(reader.message(), "Run off end of file") << n;
+        EXPECT_EQ(reader.listSkills(cut), "Run off end of file") << n;
+        BcfSkill read;
+        EXPECT_EQ(readBcfSkill(cut, 1, read), "Run off end of file") << n;
     }
 }
 
 TEST(BcfReader, HugeAndNegativeCountsAreRefused) {
     auto withInts = [](std::vector<std::int32_t> ints) {
-        Bytes b;
+        GameFileWriter b;
         for (std::int32_t v : ints)
-            BcfWriter::putInt32(b, v);
-        b.resize(100, 0);
-        return b;
+            b.writeInt32(v);
+        Bytes bytes = b.take();
+        bytes.resize(100, 0);
+        return bytes;
     };
     const std::vector<std::vector<std::int32_t>> cases = {
         {2147483647},        // skeletons
@@ -153,42 +172,36 @@ TEST(BcfReader, HugeAndNegativeCountsAreRefused) {
     };
     for (const auto& ints : cases) {
         BcfReader reader;
-        EXPECT_FALSE(reader.listSkills(withInts(ints)));
-        EXPECT_EQ(reader.message(), "Run off end of file");
+        EXPECT_EQ(reader.listSkills(withInts(ints)), "Run off end of file");
     }
-    // A string announcing 2^31 - 1 characters.
-    Bytes b;
-    BcfWriter::putInt32(b, 1);
-    b.push_back(255);
-    BcfWriter::putInt32(b, 2147483647);
-    b.resize(64, 'a');
+    // One skeleton whose name announces 2^31 - 1 characters.
+    Bytes bytes = {1, 0, 0, 0, 255, 0xff, 0xff, 0xff, 0x7f};
+    bytes.resize(64, 'a');
     BcfReader reader;
-    EXPECT_FALSE(reader.listSkills(b));
-    EXPECT_EQ(reader.message(), "Run off end of file");
+    EXPECT_EQ(reader.listSkills(bytes), "Run off end of file");
 }
 
 TEST(BcfReader, LongNamesAreCutTo99Characters) {
     BcfContents c;
     c.skills.push_back(skill(std::string(300, 'n'), 5, {std::string(120, 'b')}));
-    BcfReader reader;
-    ASSERT_TRUE(reader.readSkill(BcfWriter::toBytes(c), 0)) << reader.message();
-    EXPECT_EQ(reader.names()[0], std::string(99, 'n'));
-    EXPECT_EQ(reader.names()[2], "01" + std::string(99, 'b'));
+    BcfSkill read;
+    ASSERT_EQ(readBcfSkill(BcfWriter::toBytes(c), 0, read), std::nullopt);
+    EXPECT_EQ(read.name, std::string(99, 'n'));
+    EXPECT_EQ(read.motions[0].bone, std::string(99, 'b'));
 }
 
 TEST(BcfReader, FilesOnDisk) {
     testing::ScratchFolder folder("bcf");
     BcfReader reader;
-    EXPECT_FALSE(reader.listSkills(folder / "missing.cmx.bcf"));
-    EXPECT_EQ(reader.message(), "Failed to open file");
+    EXPECT_EQ(reader.listSkills(folder / "missing.cmx.bcf"), "Failed to open file");
     std::filesystem::create_directory(folder / "folder.cmx.bcf");
-    EXPECT_FALSE(reader.readSkill(folder / "folder.cmx.bcf", 0));
-    EXPECT_EQ(reader.message(), "Failed to open file");
+    BcfSkill read;
+    EXPECT_EQ(readBcfSkill(folder / "folder.cmx.bcf", 0, read), "Failed to open file");
     ASSERT_TRUE(BcfWriter::write(folder / "skills.cmx.bcf", fullContainer()));
-    ASSERT_TRUE(reader.listSkills(folder / "skills.cmx.bcf")) << reader.message();
+    ASSERT_EQ(reader.listSkills(folder / "skills.cmx.bcf"), std::nullopt);
     EXPECT_EQ(reader.names().size(), 3u);
-    ASSERT_TRUE(reader.readSkill(folder / "skills.cmx.bcf", 0)) << reader.message();
-    EXPECT_EQ(reader.names()[3], "01l_arm");
+    ASSERT_EQ(readBcfSkill(folder / "skills.cmx.bcf", 0, read), std::nullopt);
+    EXPECT_EQ(read.motions[1].bone, "l_arm");
 }
 
 }  // namespace

@@ -219,6 +219,34 @@ TEST_F(SkillWriterTest, FailedSaveChangesNothing) {
     expectSameFrames(animation, back);
 }
 
+// The data file alone reports like every other saver, and only a written file marks the
+// animation saved.
+TEST_F(SkillWriterTest, DataFileWriteReportsFailure) {
+    makePerFrame(animation, 4);
+    std::vector<int> joints(kJointCount);
+    for (int j = 0; j < kJointCount; ++j)
+        joints[static_cast<std::size_t>(j)] = j;
+    const std::vector<int> translations = {0, 1};
+    ASSERT_TRUE(animation.setTranslatedParts(translations));
+    ASSERT_TRUE(animation.setRotatedParts(joints));
+    animation.setSaved(false);
+    fs::create_directory(folder / "in-the-way.cfp");
+    for (const fs::path& target : {folder / "missing/x.cfp", folder / "in-the-way.cfp"}) {
+        EXPECT_EQ(writeCfp(animation, target), "Failed to write") << target;
+        EXPECT_FALSE(animation.saved());
+    }
+    ASSERT_EQ(writeCfp(animation, folder / "x.cfp"), std::nullopt);
+    EXPECT_TRUE(animation.saved());
+    KeyframeAnimation back;
+    back.setSkeleton(&skeleton);
+    back.reset(0);
+    back.setTranslatedParts(animation.translatedParts());
+    back.setRotatedParts(animation.rotatedParts());
+    back.setForwardFrames(4);
+    ASSERT_EQ(readCfp(back, folder / "x.cfp"), std::nullopt);
+    expectSameFrames(animation, back);
+}
+
 TEST_F(SkillWriterTest, NeverSavedSkillNeedsAFileName) {
     makePerFrame(animation, 5);
     EXPECT_TRUE(skillNeedsFileName(animation));

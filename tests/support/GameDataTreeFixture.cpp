@@ -7,28 +7,13 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "gamefile/GameFileWriter.h"
+
 namespace kinemor::testing {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-void putInt(std::vector<unsigned char>& out, std::int32_t value) {
-    const auto bits = static_cast<std::uint32_t>(value);
-    for (int shift = 0; shift < 32; shift += 8) {
-        out.push_back(static_cast<unsigned char>(bits >> shift));
-    }
-}
-
-void putString(std::vector<unsigned char>& out, std::string_view text) {
-    if (text.size() < 255) {
-        out.push_back(static_cast<unsigned char>(text.size()));
-    } else {
-        out.push_back(255);
-        putInt(out, static_cast<std::int32_t>(text.size()));
-    }
-    out.insert(out.end(), text.begin(), text.end());
-}
 
 void writeBytes(const fs::path& path, const void* data, std::size_t size) {
     fs::create_directories(path.parent_path());
@@ -42,30 +27,30 @@ void writeBytes(const fs::path& path, const void* data, std::size_t size) {
 }  // namespace
 
 std::vector<unsigned char> containerBytes(const std::vector<ContainerSkill>& skills) {
-    std::vector<unsigned char> out;
-    putInt(out, 0);  // skeletons
-    putInt(out, 0);  // suits
-    putInt(out, static_cast<std::int32_t>(skills.size()));
+    GameFileWriter out;
+    out.writeInt32(0);  // skeletons
+    out.writeInt32(0);  // suits
+    out.writeInt32(static_cast<std::int32_t>(skills.size()));
     for (const ContainerSkill& skill : skills) {
-        putString(out, skill.name);
-        putString(out, skill.name + "-anim");
+        out.writeString(skill.name);
+        out.writeString(skill.name + "-anim");
         for (int i = 0; i < 3; ++i) {
-            putInt(out, 0);
+            out.writeInt32(0);
         }
-        putInt(out, skill.doubleFrames);
-        putInt(out, 0);
-        putInt(out, 1);  // one motion
-        putString(out, "pelvis");
-        putInt(out, skill.doubleFrames / 2);
-        putInt(out, 0);
-        putInt(out, 1);  // translation
-        putInt(out, 1);  // rotation
-        putInt(out, 0);
-        putInt(out, 0);
-        putInt(out, 0);  // no properties
-        putInt(out, 0);  // no time properties
+        out.writeInt32(skill.doubleFrames);
+        out.writeInt32(0);
+        out.writeInt32(1);  // one motion
+        out.writeString("pelvis");
+        out.writeInt32(skill.doubleFrames / 2);
+        out.writeInt32(0);
+        out.writeInt32(1);  // translation
+        out.writeInt32(1);  // rotation
+        out.writeInt32(0);
+        out.writeInt32(0);
+        out.writeInt32(0);  // no properties
+        out.writeInt32(0);  // no time properties
     }
-    return out;
+    return out.take();
 }
 
 std::string textSkillText(std::string_view skillName, int doubleFrames) {

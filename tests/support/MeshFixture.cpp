@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "mesh/BmfWriter.h"
+#include "gamefile/GameFileWriter.h"
 #include "mesh/Mesh.h"
 #include "skeleton/Skeleton.h"
 #include "tools/SkeletonFileWriter.h"
@@ -41,38 +41,38 @@ std::string MeshFile::skn() const {
 }
 
 std::vector<unsigned char> MeshFile::bmf() const {
-    std::vector<unsigned char> out;
-    appendString(out, skinName);
-    appendString(out, textureName);
-    appendInt32(out, boneCount.value_or(static_cast<std::int32_t>(bones.size())));
+    GameFileWriter out;
+    out.writeString(skinName);
+    out.writeString(textureName);
+    out.writeInt32(boneCount.value_or(static_cast<std::int32_t>(bones.size())));
     for (const std::string& b : bones)
-        appendString(out, b);
-    appendInt32(out, faceCount.value_or(static_cast<std::int32_t>(faces.size())));
+        out.writeString(b);
+    out.writeInt32(faceCount.value_or(static_cast<std::int32_t>(faces.size())));
     for (const auto& f : faces) {
         for (int v : f)
-            appendInt32(out, v);
+            out.writeInt32(v);
     }
-    appendInt32(out, recordCount.value_or(static_cast<std::int32_t>(records.size())));
+    out.writeInt32(recordCount.value_or(static_cast<std::int32_t>(records.size())));
     for (const auto& r : records) {
         for (int v : r)
-            appendInt32(out, v);
+            out.writeInt32(v);
     }
-    appendInt32(out, realCount.value_or(static_cast<std::int32_t>(uvs.size())));
+    out.writeInt32(realCount.value_or(static_cast<std::int32_t>(uvs.size())));
     for (const auto& uv : uvs) {
-        appendFloat32(out, uv[0]);
-        appendFloat32(out, uv[1]);
+        out.writeFloat32(uv[0]);
+        out.writeFloat32(uv[1]);
     }
-    appendInt32(out, blendCount.value_or(static_cast<std::int32_t>(blends.size())));
+    out.writeInt32(blendCount.value_or(static_cast<std::int32_t>(blends.size())));
     for (const auto& b : blends) {
-        appendInt32(out, b[1]);
-        appendInt32(out, b[0]);
+        out.writeInt32(b[1]);
+        out.writeInt32(b[0]);
     }
-    appendInt32(out, vertexCount.value_or(static_cast<std::int32_t>(vertices.size())));
+    out.writeInt32(vertexCount.value_or(static_cast<std::int32_t>(vertices.size())));
     for (const auto& v : vertices) {
         for (float x : v)
-            appendFloat32(out, x);
+            out.writeFloat32(x);
     }
-    return out;
+    return out.take();
 }
 
 MeshFile smallMeshFile() {

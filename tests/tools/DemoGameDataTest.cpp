@@ -274,7 +274,7 @@ TEST_F(DemoGameDataTest, EverySkillLoadsAndMovesManyJoints) {
     }
 
     BcfReader reader;
-    ASSERT_TRUE(reader.listSkills(folder / kDemoContainerFile)) << reader.message();
+    ASSERT_EQ(reader.listSkills(folder / kDemoContainerFile), std::nullopt);
     const std::vector<DemoMotion> contained = demoContainerSkills(adult());
     ASSERT_EQ(reader.names().size(), contained.size());
     for (std::size_t k = 0; k < contained.size(); ++k) {
