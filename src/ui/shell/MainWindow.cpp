@@ -53,7 +53,14 @@ MainWindow::MainWindow(MainWindowOptions options)
     armIdlePass(0);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    // The view releases its device objects against the scene: it goes first, while the scene
+    // (a member, destroyed before the widgets it would otherwise outlive) is still there.
+    view_ = nullptr;
+    panel_ = nullptr;
+    delete splitter_;
+    splitter_ = nullptr;
+}
 
 void MainWindow::placeWindow() {
     settings_ = SettingsFile(options_.settingsPath).read();
@@ -76,7 +83,7 @@ void MainWindow::createPanes() {
     panelPane->setMinimumWidth(EditorSettings::kMinPanelWidth);
     panel_ = new ControlPanel(*actions_, *prompts_, panelPane);
     panelPane->setWidget(panel_);
-    view_ = createSceneView(*scene_, splitter_);
+    view_ = createSceneView(*scene_, *prompts_, splitter_);
     splitter_->addWidget(panelPane);
     splitter_->addWidget(view_->widget());
     splitter_->setStretchFactor(0, 0);

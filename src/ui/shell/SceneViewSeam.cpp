@@ -2,8 +2,12 @@
 
 #include <QPainter>
 
+#include <memory>
+
 #include "scene/Scene.h"
 #include "ui/shell/PanelWidgets.h"
+#include "view/SteadyClock.h"
+#include "view/gl/SceneViewWidget.h"
 
 namespace kinemor {
 
@@ -58,10 +62,57 @@ class PlaceholderView final : public QWidget, public ViewPane {
     bool initFailed_ = false;
 };
 
+// The OpenGL view. It runs its own display ticks from a precise timer that wakes only while
+// there is something to draw; the window's idle pass only tells it to look for changes.
+class GlViewPane final : public ViewPane {
+  public:
+    GlViewPane(Scene& scene, Prompts& prompts, QWidget* parent)
+        : widget_(new gl::SceneViewWidget(scene, clock_, prompts, parent)) {
+        widget_->setObjectName("sceneView");
+        widget_->setMinimumSize(100, 100);
+        // The widget owns its pane: both go together with the window.
+        QObject::connect(widget_, &QObject::destroyed, [this] { delete this; });
+    }
+
+    QWidget* widget() override { return widget_; }
+    int tick() override {
+        widget_->poll();
+        return kFrameMilliseconds;
+    }
+    void step() override {
+        widget_->sceneView().Step();
+        widget_->poll();
+    }
+    bool showStats() const override { return widget_->sceneView().showStats(); }
+    void setShowStats(bool on) override {
+        widget_->sceneView().setShowStats(on);
+        widget_->requestFrame();
+    }
+    std::array<int, 6> captureSettings() const override {
+        const CaptureFormats& f = widget_->sceneView().captureFormats;
+        return {f.d16Form, f.d16Order, f.d24Form, f.d24Order, f.d32Form, f.d32Order};
+    }
+    void setCaptureSettings(const std::array<int, 6>& v) override {
+        widget_->sceneView().captureFormats = {v[0], v[1], v[2], v[3], v[4], v[5]};
+    }
+    void setInitFailed() override {
+        widget_->sceneView().setInitFailed(true);
+        widget_->requestFrame();
+    }
+    void frameMoved() override { widget_->requestFrame(); }
+
+  private:
+    SteadyClock clock_;
+    gl::SceneViewWidget* widget_;
+};
+
 }  // namespace
 
-ViewPane* createSceneView(Scene& scene, QWidget* parent) {
-    return new PlaceholderView(scene, parent);
+ViewPane* createSceneView(Scene& scene, Prompts& prompts, QWidget* parent) {
+    // KINEMOR_PLACEHOLDER_VIEW=1 keeps OpenGL out, for machines without a usable driver.
+    if (qEnvironmentVariableIntValue("KINEMOR_PLACEHOLDER_VIEW") == 1)
+        return new PlaceholderView(scene, parent);
+    return new GlViewPane(scene, prompts, parent);
 }
 
 }  // namespace kinemor

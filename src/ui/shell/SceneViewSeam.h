@@ -6,6 +6,7 @@
 
 namespace kinemor {
 
+class Prompts;
 class Scene;
 
 // What the main window needs of the scene view in the right pane: its widget, the display tick
@@ -30,6 +31,6 @@ class ViewPane {
 };
 
 // The view's widget belongs to parent, which deletes it (and with it the ViewPane).
-ViewPane* createSceneView(Scene& scene, QWidget* parent);
+ViewPane* createSceneView(Scene& scene, Prompts& prompts, QWidget* parent);
 
 }  // namespace kinemor
