@@ -1,5 +1,10 @@
 #include "ui/shell/MainWindow.h"
 
+#include <QDesktopServices>
+#include <QUrl>
+
+#include "commands/MenuDispatch.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -38,6 +43,10 @@ MainWindow::MainWindow(MainWindowOptions options)
         prompts_ = ownPrompts_.get();
     }
     actions_ = std::make_unique<PanelActions>(*scene_, *prompts_);
+    // The help page opens in the desktop's browser.
+    scene_->openDocument = [](const std::filesystem::path& page) {
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(page.string())));
+    };
     if (options_.settingsPath.isEmpty())
         options_.settingsPath = SettingsFile::defaultPath();
     setWindowTitle("Kinemor5");
@@ -193,6 +202,9 @@ void MainWindow::dispatchCommand(int id) {
     } else if (id == command::kExit) {
         close();
         return;
+    } else if (const std::optional<Command> command = menuCommand(id)) {
+        if (menuEnabled(*scene_, id))
+            applyResult(actions_->run(*command));
     } else {
         emit commandRequested(id);
     }
@@ -227,6 +239,13 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     idleTimer_.stop();
     if (closePrompts_)
         closePrompts_();
+    // Unsaved work is offered for saving; a save the user asked for that did not happen keeps
+    // the window open.
+    if (!confirmClose(*scene_, *prompts_)) {
+        event->ignore();
+        armIdlePass(0);
+        return;
+    }
     actions_->keepLightsCameraEdit();
     writeSettings();
     event->accept();
