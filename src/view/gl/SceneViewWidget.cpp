@@ -32,6 +32,10 @@ SceneViewWidget::SceneViewWidget(Scene& scene, Clock& clock, Prompts& prompts, Q
 
 SceneViewWidget::~SceneViewWidget() {
     timer_.stop();
+    // The base class destroys the context after this body: its last signal must not reach a
+    // slot of this class then.
+    if (QOpenGLContext* c = context())
+        disconnect(c, nullptr, this, nullptr);
     // The device objects go while the context is current; the scene stays.
     if (device_) {
         makeCurrent();
