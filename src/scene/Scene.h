@@ -119,8 +119,14 @@ class Scene {
     // ApplyCharacterChange. A file that cannot be opened changes nothing and returns false.
     bool ReadStateFile(const std::filesystem::path& path, Prompts& prompts);
 
+    // --- taking a change back ---------------------------------------------------------------
+    // Puts the lights, camera and background back as an earlier copy of lights() had them, with
+    // the backdrop picture of that time; the turntable keeps turning as it does now. Every
+    // setting is sent to the view again and the page is redrawn.
+    ChangeResult restoreLightsCamera(const LightsCameraState& state, std::string_view backdrop);
+
     // What the lights and camera page shows; changed only through LightsCameraChanged, the
-    // backdrop result and the World values.
+    // backdrop result, the World values and restoreLightsCamera.
     const LightsCameraState& lights() const { return lights_; }
 
     // The scene as the sequencer's host.

@@ -1,0 +1,343 @@
+#include "commands/ScopeSnapshot.h"
+
+#include <algorithm>
+
+#include "commands/MenuSupport.h"
+#include "scene/Scene.h"
+
+namespace kinemor {
+
+namespace {
+
+AnimationPart animationOf(const KeyframeAnimation& animation) {
+    AnimationPart part;
+    part.content = animation.content();
+    part.edit = {animation.editChannel(), animation.editDelta(), animation.editFrame(),
+                 animation.rampIn(), animation.rampOut()};
+    return part;
+}
+
+LightsPart lightsOf(const Scene& scene) {
+    LightsPart part;
+    part.state = scene.lights();
+    part.backdropPath = scene.backdropPath;
+    part.figureBackgrounds = {scene.characters[0].backgroundColour,
+                              scene.characters[1].backgroundColour};
+    return part;
+}
+
+SettingsPart settingsOf(const Scene& scene) {
+    SettingsPart part;
+    part.arrangement = scene.arrangement;
+    part.currentCharacter = scene.currentCharacter;
+    part.sliderResolution = scene.sliderResolution;
+    part.animationTime = scene.animationTime;
+    part.speedChoice = scene.speedChoice;
+    part.showBlend = scene.showBlend;
+    part.oldSliderOrder = scene.oldSliderOrder;
+    part.filter = scene.meshCatalog.filter();
+    for (std::size_t f = 0; f < 2; ++f) {
+        const Character& c = scene.characters[f];
+        part.figures[f] = {c.selectedJoint, c.sliderPositions, c.editSpread};
+    }
+    return part;
+}
+
+void copyParts(ScopeSnapshot& into, const Scene& scene, const CommandScope& scope) {
+    auto wanted = [](bool named, const auto&) { return named; };
+    if (wanted(scope.lightsCamera, into.lights))
+        into.lights = lightsOf(scene);
+    for (std::size_t f = 0; f < 2; ++f) {
+        if (wanted(scope.animation[f], into.animation[f]))
+            into.animation[f] = animationOf(scene.characters[f].animation);
+    }
+    if (wanted(scope.poseLibrary, into.library))
+        into.library = scene.poseLibrary;
+    if (wanted(scope.settings, into.settings))
+        into.settings = settingsOf(scene);
+    if (wanted(scope.sequencerPlayback, into.playback))
+        into.playback = PlaybackPart{scene.sequencer.selected()};
+}
+
+bool sameFilter(const CatalogFilter& a, const CatalogFilter& b) {
+    return a.filterOn == b.filterOn && a.bodyShape == b.bodyShape && a.skinTone == b.skinTone;
+}
+
+bool samePoses(const PoseList& a, const PoseList& b) {
+    if (a.size() != b.size())
+        return false;
+    for (int i = 0; i < a.size(); ++i) {
+        if (!(*a.get(i) == *b.get(i)))
+            return false;
+    }
+    return true;
+}
+
+bool sameNames(const AnimationNames& a, const AnimationNames& b) {
+    if (a.count() != b.count())
+        return false;
+    for (int i = 0; i < a.count(); ++i) {
+        if (a.entry(i) != b.entry(i))
+            return false;
+    }
+    return true;
+}
+
+bool sameTable(const NameTable& a, const NameTable& b) {
+    if (a.count() != b.count())
+        return false;
+    for (int i = 0; i < a.count(); ++i) {
+        if (a.entry(i) != b.entry(i))
+            return false;
+    }
+    return true;
+}
+
+// Keys or frames, lengths, part lists and skeleton; names only when asked.
+bool sameContent(const AnimationContent& a, const AnimationContent& b, bool withNames) {
+    return a.mode == b.mode && a.totalFrames == b.totalFrames &&
+           a.forwardFrames == b.forwardFrames && a.skeleton == b.skeleton &&
+           a.restApplied == b.restApplied && a.translatedParts == b.translatedParts &&
+           a.rotatedParts == b.rotatedParts && samePoses(a.poses, b.poses) &&
+           (!withNames || sameNames(a.names, b.names));
+}
+
+// The content once the pending edit is made permanent, as the next joint or menu change does.
+AnimationContent committed(const AnimationPart& part) {
+    KeyframeAnimation animation;
+    animation.restoreContent(part.content);
+    animation.setEdit(part.edit.channel, part.edit.delta, part.edit.frame, part.edit.rampIn,
+                      part.edit.rampOut);
+    animation.commitEdit();
+    return animation.content();
+}
+
+bool sameModel(const AnimationPart& a, const AnimationPart& b, bool withNames) {
+    const bool aEdits = a.edit.channel != kNoChannel;
+    const bool bEdits = b.edit.channel != kNoChannel;
+    if (aEdits == bEdits)
+        return (!aEdits || a.edit == b.edit) && sameContent(a.content, b.content, withNames);
+    // One side holds the edit the other side has made permanent: the figure looks the same.
+    return aEdits ? sameContent(committed(a), b.content, withNames)
+                  : sameContent(a.content, committed(b), withNames);
+}
+
+bool sameLights(const LightsPart& a, const LightsPart& b) {
+    return a.state.settings == b.state.settings && a.state.viewpoint == b.state.viewpoint &&
+           a.state.backdropLoaded == b.state.backdropLoaded && a.backdropPath == b.backdropPath &&
+           a.figureBackgrounds == b.figureBackgrounds;
+}
+
+// Everything the lights part holds but the turntable, which no restore touches.
+bool sameLightsPage(const LightsPart& a, const LightsPart& b) {
+    return sameLights(a, b) && a.state.selectedSetting == b.state.selectedSetting &&
+           a.state.working == b.state.working;
+}
+
+bool sameAnimationPart(const AnimationPart& a, const AnimationPart& b) {
+    return a.edit == b.edit && a.content.saved == b.content.saved &&
+           sameContent(a.content, b.content, true);
+}
+
+bool sameLibrary(const PoseLibrary& a, const PoseLibrary& b) {
+    return a.isModified() == b.isModified() && a.path() == b.path() && sameLibraryContent(a, b);
+}
+
+std::size_t posesBytes(const PoseList& poses) {
+    return static_cast<std::size_t>(poses.blockCount()) * sizeof(PoseBlock);
+}
+
+std::size_t textBytes(std::optional<std::string_view> text) {
+    return sizeof(std::string) + (text ? text->size() : 0);
+}
+
+std::size_t animationBytes(const AnimationPart& part) {
+    const AnimationContent& c = part.content;
+    std::size_t bytes = sizeof(part) + posesBytes(c.poses);
+    for (int i = 0; i < c.names.count(); ++i)
+        bytes += textBytes(c.names.entry(i));
+    bytes += (c.translatedParts.size() + c.rotatedParts.size()) * sizeof(std::int32_t);
+    return bytes;
+}
+
+std::size_t libraryBytes(const PoseLibrary& library) {
+    const int blocks = (library.poseCount() + PoseBlock::kSize - 1) / PoseBlock::kSize;
+    std::size_t bytes = sizeof(library) + static_cast<std::size_t>(blocks) * sizeof(PoseBlock);
+    for (int i = 0; i < library.poseCount(); ++i)
+        bytes += textBytes(library.poseName(i));
+    for (int i = 0; i < library.subsets().count(); ++i)
+        bytes += textBytes(library.subsets().entry(i));
+    return bytes + library.path().native().size();
+}
+
+// --- restore -----------------------------------------------------------------------------------
+
+void restoreSettings(Scene& scene, const SettingsPart& to, const SettingsPart& from,
+                     CommandResult& r) {
+    if (to.arrangement != from.arrangement) {
+        // Visibility and placement follow the arrangement through the scene's own change.
+        scene.ApplyCharacterChange(CharacterCode::Arrangement, to.arrangement);
+        r.change.refillLists = true;
+    }
+    if (to.currentCharacter != from.currentCharacter && scene.currentCharacter != to.currentCharacter) {
+        if (scene.arrangement == kSim1Only || scene.arrangement == kSim2Only)
+            scene.currentCharacter = to.currentCharacter;
+        else
+            scene.ApplyCharacterChange(CharacterCode::ControlledFigure, to.currentCharacter);
+        r.change.refillLists = true;
+    }
+    // Set directly: the scene's own changes of these would make a pending edit permanent.
+    if (to.sliderResolution != from.sliderResolution)
+        scene.sliderResolution = to.sliderResolution;
+    if (to.animationTime != from.animationTime)
+        scene.animationTime = to.animationTime;
+    if (to.speedChoice != from.speedChoice)
+        scene.SetSpeed(to.speedChoice);
+    if (to.showBlend != from.showBlend) {
+        scene.showBlend = to.showBlend;
+        r.redrawView = true;
+    }
+    if (to.oldSliderOrder != from.oldSliderOrder)
+        scene.oldSliderOrder = to.oldSliderOrder;
+    if (!sameFilter(to.filter, from.filter)) {
+        scene.meshCatalog.filter() = to.filter;
+        r.change.refillLists = true;
+    }
+    for (std::size_t f = 0; f < 2; ++f) {
+        if (to.figures[f] == from.figures[f])
+            continue;
+        Character& c = scene.characters[f];
+        c.selectedJoint = to.figures[f].selectedJoint;
+        c.sliderPositions = to.figures[f].sliderPositions;
+        c.editSpread = to.figures[f].editSpread;
+    }
+    r.rebuildPanel = true;
+    r.change.characterPage = true;
+}
+
+void restoreAnimation(Scene& scene, std::size_t figure, const AnimationPart& part,
+                      CommandResult& r) {
+    KeyframeAnimation& animation = scene.characters[figure].animation;
+    animation.restoreContent(part.content);
+    if (part.edit.channel == kNoChannel)
+        animation.clearEdit();
+    else
+        animation.setEdit(part.edit.channel, part.edit.delta, part.edit.frame, part.edit.rampIn,
+                          part.edit.rampOut);
+    menu::keyTimesChanged(scene, r);
+    r.change.characterPage = true;
+    r.rebuildPanel = true;
+}
+
+}  // namespace
+
+std::size_t ScopeSnapshot::byteSize() const {
+    std::size_t bytes = sizeof(*this);
+    if (lights)
+        bytes += lights->backdropPath.size();
+    for (const auto& part : animation) {
+        if (part)
+            bytes += animationBytes(*part);
+    }
+    if (library)
+        bytes += libraryBytes(*library);
+    return bytes;
+}
+
+ScopeSnapshot takeSnapshot(const Scene& scene, const CommandScope& scope) {
+    ScopeSnapshot snapshot;
+    copyParts(snapshot, scene, scope);
+    return snapshot;
+}
+
+namespace {
+
+template <typename Visit>
+void forEachPart(ScopeSnapshot& into, ScopeSnapshot& from, Visit visit) {
+    visit(into.lights, from.lights);
+    visit(into.animation[0], from.animation[0]);
+    visit(into.animation[1], from.animation[1]);
+    visit(into.library, from.library);
+    visit(into.settings, from.settings);
+    visit(into.playback, from.playback);
+}
+
+}  // namespace
+
+void takeMissingParts(ScopeSnapshot& into, ScopeSnapshot&& from) {
+    forEachPart(into, from, [](auto& mine, auto& theirs) {
+        if (!mine && theirs)
+            mine = std::move(theirs);
+    });
+}
+
+void replaceParts(ScopeSnapshot& into, ScopeSnapshot&& from) {
+    forEachPart(into, from, [](auto& mine, auto& theirs) {
+        if (theirs)
+            mine = std::move(theirs);
+    });
+}
+
+CommandScope changedContent(const ScopeSnapshot& before, const ScopeSnapshot& after) {
+    CommandScope changed;
+    if (before.lights && after.lights)
+        changed.lightsCamera = !sameLights(*before.lights, *after.lights);
+    for (std::size_t f = 0; f < 2; ++f) {
+        if (before.animation[f] && after.animation[f])
+            changed.animation[f] = !sameModel(*before.animation[f], *after.animation[f], true);
+    }
+    if (before.library && after.library)
+        changed.poseLibrary = !sameLibraryContent(*before.library, *after.library);
+    if (before.settings && after.settings)
+        changed.settings = before.settings->arrangement != after.settings->arrangement;
+    return changed;
+}
+
+CommandResult restoreSnapshot(Scene& scene, const ScopeSnapshot& to, const ScopeSnapshot& from) {
+    CommandResult r;
+    r.renderNow = true;
+    // Settings first: the arrangement may switch the controlled figure, whose background the
+    // lights part then puts back as it was.
+    if (to.settings && from.settings)
+        restoreSettings(scene, *to.settings, *from.settings, r);
+    if (to.lights && from.lights && !sameLightsPage(*to.lights, *from.lights)) {
+        const ChangeResult lights =
+            scene.restoreLightsCamera(to.lights->state, to.lights->backdropPath);
+        r.change.lightsCameraPage = lights.lightsCameraPage;
+        r.change.raised = lights.raised;
+        scene.characters[0].backgroundColour = to.lights->figureBackgrounds[0];
+        scene.characters[1].backgroundColour = to.lights->figureBackgrounds[1];
+        r.rebuildPanel = true;
+        r.change.characterPage = true;
+    }
+    if (to.library && from.library && !sameLibrary(*to.library, *from.library)) {
+        scene.poseLibrary = *to.library;
+        r.rebuildPanel = true;
+    }
+    for (std::size_t f = 0; f < 2; ++f) {
+        if (to.animation[f] && from.animation[f] &&
+            !sameAnimationPart(*to.animation[f], *from.animation[f]))
+            restoreAnimation(scene, f, *to.animation[f], r);
+    }
+    if (to.playback && from.playback && to.playback->selectedTree != from.playback->selectedTree) {
+        scene.sequencer.Select(to.playback->selectedTree, &scene.sequencerHost());
+        r.rebuildTree = true;
+    }
+    return r;
+}
+
+bool sameAnimationModel(const AnimationPart& a, const AnimationPart& b) {
+    return sameModel(a, b, false);
+}
+
+bool sameLibraryContent(const PoseLibrary& a, const PoseLibrary& b) {
+    if (a.poseCount() != b.poseCount() || !sameTable(a.subsets(), b.subsets()))
+        return false;
+    for (int i = 0; i < a.poseCount(); ++i) {
+        if (a.poseName(i) != b.poseName(i) || !(*a.pose(i) == *b.pose(i)))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace kinemor

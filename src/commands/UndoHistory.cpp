@@ -1,0 +1,203 @@
+#include "commands/UndoHistory.h"
+
+#include <utility>
+
+#include "commands/Execute.h"
+#include "commands/StepNames.h"
+#include "scene/Scene.h"
+
+namespace kinemor {
+
+namespace {
+
+template <typename Visit>
+void forEachSnapshot(std::deque<UndoStep>& steps, Visit visit) {
+    for (UndoStep& step : steps) {
+        visit(step.before);
+        visit(step.after);
+    }
+}
+
+CommandResult halted(Scene& scene) {
+    CommandResult r;
+    if (scene.sequencer.running()) {
+        scene.sequencer.Halt();
+        r.refreshNode = true;
+    }
+    return r;
+}
+
+}  // namespace
+
+void joinResult(CommandResult& a, const CommandResult& b) {
+    a.change.lightsCameraPage = a.change.lightsCameraPage || b.change.lightsCameraPage;
+    a.change.characterPage = a.change.characterPage || b.change.characterPage;
+    a.change.refillLists = a.change.refillLists || b.change.refillLists;
+    for (int i = 0; i < kSceneChangeCount; ++i) {
+        if (b.change.raised.contains(static_cast<SceneChange>(i)))
+            a.change.raised.add(static_cast<SceneChange>(i));
+    }
+    if (b.change.message) {
+        a.change.message = b.change.message;
+        a.change.messageSubject = b.change.messageSubject;
+    }
+    a.rebuildPanel = a.rebuildPanel || b.rebuildPanel;
+    a.rebuildTree = a.rebuildTree || b.rebuildTree;
+    a.refreshNode = a.refreshNode || b.refreshNode;
+    a.renderNow = a.renderNow || b.renderNow;
+    a.redrawView = a.redrawView || b.redrawView;
+    if (b.selectNode)
+        a.selectNode = b.selectNode;
+    if (b.message)
+        a.message = b.message;
+}
+
+CommandResult UndoHistory::run(Scene& scene, Prompts& prompts, const Command& command) {
+    if (paused_ > 0)
+        return execute(scene, prompts, command);
+    const CommandScope scope = touches(scene, command);
+    if (scope.empty())
+        return execute(scene, prompts, command);
+    const bool joins =
+        gestureDepth_ > 0 && gestureHasStep_ && !steps_.empty() && position_ == steps_.size();
+    std::string name = joins ? std::string() : stepName(scene, command);
+    ScopeSnapshot before = takeSnapshot(scene, scope);
+    CommandResult result = execute(scene, prompts, command);
+    ScopeSnapshot after = takeSnapshot(scene, scope);
+    updateSavedFlags(before, after);
+    if (joins) {
+        mergeIntoLast(std::move(before), std::move(after));
+    } else if (!changedContent(before, after).empty()) {
+        record(std::move(name), std::move(before), std::move(after));
+        gestureHasStep_ = gestureDepth_ > 0;
+    }
+    return result;
+}
+
+void UndoHistory::endGesture() {
+    if (gestureDepth_ > 0)
+        --gestureDepth_;
+    if (gestureDepth_ == 0)
+        gestureHasStep_ = false;
+}
+
+std::size_t UndoHistory::recount(UndoStep& step) {
+    bytes_ -= step.bytes;
+    step.bytes = step.name.size() + step.before.byteSize() + step.after.byteSize();
+    bytes_ += step.bytes;
+    return step.bytes;
+}
+
+void UndoHistory::record(std::string name, ScopeSnapshot&& before, ScopeSnapshot&& after) {
+    while (steps_.size() > position_) {
+        bytes_ -= steps_.back().bytes;
+        steps_.pop_back();
+    }
+    steps_.push_back(UndoStep{std::move(name), std::move(before), std::move(after), 0});
+    recount(steps_.back());
+    position_ = steps_.size();
+    dropOldest();
+    ++revision_;
+}
+
+void UndoHistory::mergeIntoLast(ScopeSnapshot&& before, ScopeSnapshot&& after) {
+    UndoStep& last = steps_.back();
+    // A part the gesture had not touched yet was as `before` has it when the gesture began.
+    takeMissingParts(last.before, std::move(before));
+    replaceParts(last.after, std::move(after));
+    recount(last);
+    dropOldest();
+    ++revision_;
+}
+
+void UndoHistory::dropOldest() {
+    // The newest step stays even when it alone is over the memory bound.
+    while (steps_.size() > 1 && (steps_.size() > maxSteps_ || bytes_ > maxBytes_)) {
+        bytes_ -= steps_.front().bytes;
+        steps_.pop_front();
+        if (position_ > 0)
+            --position_;
+    }
+}
+
+void UndoHistory::updateSavedFlags(const ScopeSnapshot& before, const ScopeSnapshot& after) {
+    for (std::size_t f = 0; f < 2; ++f) {
+        const auto& was = before.animation[f];
+        const auto& now = after.animation[f];
+        if (!was || !now || !now->content.saved)
+            continue;
+        if (was->content.saved && was->content.names.count() == now->content.names.count() &&
+            sameAnimationModel(*was, *now))
+            continue;
+        forEachSnapshot(steps_, [&](ScopeSnapshot& s) {
+            auto& part = s.animation[f];
+            if (!part)
+                return;
+            if (sameAnimationModel(*part, *now)) {
+                part->content.saved = true;
+                part->content.names = now->content.names;
+            } else {
+                part->content.saved = false;
+            }
+        });
+    }
+    if (before.library && after.library && !after.library->isModified() &&
+        (before.library->isModified() || before.library->path() != after.library->path())) {
+        const PoseLibrary& now = *after.library;
+        forEachSnapshot(steps_, [&](ScopeSnapshot& s) {
+            if (!s.library)
+                return;
+            if (sameLibraryContent(*s.library, now)) {
+                s.library->setModified(false);
+                s.library->setPath(now.path());
+            } else {
+                s.library->setModified(true);
+            }
+        });
+    }
+}
+
+std::optional<std::string_view> UndoHistory::undoName() const {
+    if (!canUndo())
+        return std::nullopt;
+    return steps_[position_ - 1].name;
+}
+
+std::optional<std::string_view> UndoHistory::redoName() const {
+    if (!canRedo())
+        return std::nullopt;
+    return steps_[position_].name;
+}
+
+CommandResult UndoHistory::undo(Scene& scene) {
+    if (!canUndo())
+        return {};
+    CommandResult r = halted(scene);
+    gestureHasStep_ = false;
+    const UndoStep& step = steps_[--position_];
+    joinResult(r, restoreSnapshot(scene, step.before, step.after));
+    ++revision_;
+    return r;
+}
+
+CommandResult UndoHistory::redo(Scene& scene) {
+    if (!canRedo())
+        return {};
+    CommandResult r = halted(scene);
+    gestureHasStep_ = false;
+    const UndoStep& step = steps_[position_++];
+    joinResult(r, restoreSnapshot(scene, step.after, step.before));
+    ++revision_;
+    return r;
+}
+
+CommandResult UndoHistory::goTo(Scene& scene, std::size_t position) {
+    CommandResult r;
+    while (position_ > position)
+        joinResult(r, undo(scene));
+    while (position_ < position && canRedo())
+        joinResult(r, redo(scene));
+    return r;
+}
+
+}  // namespace kinemor
