@@ -9,8 +9,11 @@ namespace kinemor {
 
 namespace {
 
-AnimationPart animationOf(const KeyframeAnimation& animation) {
+AnimationPart animationOf(const Character& figure) {
+    const KeyframeAnimation& animation = figure.animation;
     AnimationPart part;
+    part.selectedJoint = figure.selectedJoint;
+    part.sliderPositions = figure.sliderPositions;
     part.content = animation.content();
     part.edit = {animation.editChannel(), animation.editDelta(), animation.editFrame(),
                  animation.rampIn(), animation.rampOut()};
@@ -49,7 +52,7 @@ void copyParts(ScopeSnapshot& into, const Scene& scene, const CommandScope& scop
         into.lights = lightsOf(scene);
     for (std::size_t f = 0; f < 2; ++f) {
         if (wanted(scope.animation[f], into.animation[f]))
-            into.animation[f] = animationOf(scene.characters[f].animation);
+            into.animation[f] = animationOf(scene.characters[f]);
     }
     if (wanted(scope.poseLibrary, into.library))
         into.library = scene.poseLibrary;
@@ -113,13 +116,16 @@ AnimationContent committed(const AnimationPart& part) {
 }
 
 bool sameModel(const AnimationPart& a, const AnimationPart& b, bool withNames) {
+    if (a.edit == b.edit && sameContent(a.content, b.content, withNames))
+        return true;
     const bool aEdits = a.edit.channel != kNoChannel;
     const bool bEdits = b.edit.channel != kNoChannel;
-    if (aEdits == bEdits)
-        return (!aEdits || a.edit == b.edit) && sameContent(a.content, b.content, withNames);
-    // One side holds the edit the other side has made permanent: the figure looks the same.
-    return aEdits ? sameContent(committed(a), b.content, withNames)
-                  : sameContent(a.content, committed(b), withNames);
+    if (!aEdits && !bEdits)
+        return false;
+    // What the figure shows: the content with its pending edit made permanent (an edit that
+    // turns nothing, or one the other side has already made permanent, is no change).
+    return sameContent(aEdits ? committed(a) : a.content, bEdits ? committed(b) : b.content,
+                       withNames);
 }
 
 bool sameLights(const LightsPart& a, const LightsPart& b) {
@@ -136,6 +142,7 @@ bool sameLightsPage(const LightsPart& a, const LightsPart& b) {
 
 bool sameAnimationPart(const AnimationPart& a, const AnimationPart& b) {
     return a.edit == b.edit && a.content.saved == b.content.saved &&
+           a.selectedJoint == b.selectedJoint && a.sliderPositions == b.sliderPositions &&
            sameContent(a.content, b.content, true);
 }
 
@@ -217,13 +224,18 @@ void restoreSettings(Scene& scene, const SettingsPart& to, const SettingsPart& f
 
 void restoreAnimation(Scene& scene, std::size_t figure, const AnimationPart& part,
                       CommandResult& r) {
-    KeyframeAnimation& animation = scene.characters[figure].animation;
+    Character& c = scene.characters[figure];
+    KeyframeAnimation& animation = c.animation;
     animation.restoreContent(part.content);
     if (part.edit.channel == kNoChannel)
         animation.clearEdit();
     else
         animation.setEdit(part.edit.channel, part.edit.delta, part.edit.frame, part.edit.rampIn,
                           part.edit.rampOut);
+    // The sliders show the edit, on the joint it turns.
+    c.sliderPositions = part.sliderPositions;
+    if (part.edit.channel != kNoChannel)
+        c.selectedJoint = part.selectedJoint;
     menu::keyTimesChanged(scene, r);
     r.change.characterPage = true;
     r.rebuildPanel = true;
@@ -284,7 +296,7 @@ CommandScope changedContent(const ScopeSnapshot& before, const ScopeSnapshot& af
         changed.lightsCamera = !sameLights(*before.lights, *after.lights);
     for (std::size_t f = 0; f < 2; ++f) {
         if (before.animation[f] && after.animation[f])
-            changed.animation[f] = !sameModel(*before.animation[f], *after.animation[f], true);
+            changed.animation[f] = !sameModel(*before.animation[f], *after.animation[f], false);
     }
     if (before.library && after.library)
         changed.poseLibrary = !sameLibraryContent(*before.library, *after.library);
@@ -328,6 +340,10 @@ CommandResult restoreSnapshot(Scene& scene, const ScopeSnapshot& to, const Scope
 
 bool sameAnimationModel(const AnimationPart& a, const AnimationPart& b) {
     return sameModel(a, b, false);
+}
+
+bool sameAnimationNames(const AnimationNames& a, const AnimationNames& b) {
+    return sameNames(a, b);
 }
 
 bool sameLibraryContent(const PoseLibrary& a, const PoseLibrary& b) {

@@ -31,9 +31,13 @@ struct PendingEdit {
     friend bool operator==(const PendingEdit&, const PendingEdit&) = default;
 };
 
+// An animation with its pending edit, and the joint and slider positions that made the edit (a
+// later drag goes on from them).
 struct AnimationPart {
     AnimationContent content;
     PendingEdit edit;
+    std::int32_t selectedJoint = 0;
+    std::array<std::int32_t, 3> sliderPositions{};
 };
 
 // The lights and camera page, the backdrop picture and the figures' own background colours
@@ -106,6 +110,8 @@ CommandResult restoreSnapshot(Scene& scene, const ScopeSnapshot& to, const Scope
 // True when the two animations hold the same keys or frames, whatever their file names and
 // saved flags.
 bool sameAnimationModel(const AnimationPart& a, const AnimationPart& b);
+// True when the two name lists (file and pose names) are the same.
+bool sameAnimationNames(const AnimationNames& a, const AnimationNames& b);
 // True when the two libraries hold the same poses and subsets, whatever their paths and flags.
 bool sameLibraryContent(const PoseLibrary& a, const PoseLibrary& b);
 

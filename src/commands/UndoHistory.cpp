@@ -126,8 +126,8 @@ void UndoHistory::updateSavedFlags(const ScopeSnapshot& before, const ScopeSnaps
         const auto& now = after.animation[f];
         if (!was || !now || !now->content.saved)
             continue;
-        if (was->content.saved && was->content.names.count() == now->content.names.count() &&
-            sameAnimationModel(*was, *now))
+        // Saved before and still under the same names: no save or load happened.
+        if (was->content.saved && sameAnimationNames(was->content.names, now->content.names))
             continue;
         forEachSnapshot(steps_, [&](ScopeSnapshot& s) {
             auto& part = s.animation[f];
@@ -147,12 +147,9 @@ void UndoHistory::updateSavedFlags(const ScopeSnapshot& before, const ScopeSnaps
         forEachSnapshot(steps_, [&](ScopeSnapshot& s) {
             if (!s.library)
                 return;
-            if (sameLibraryContent(*s.library, now)) {
-                s.library->setModified(false);
-                s.library->setPath(now.path());
-            } else {
-                s.library->setModified(true);
-            }
+            // Every copy belongs to the file the library is now kept in.
+            s.library->setModified(!sameLibraryContent(*s.library, now));
+            s.library->setPath(now.path());
         });
     }
 }

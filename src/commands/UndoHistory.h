@@ -85,7 +85,8 @@ class UndoHistory {
     void record(std::string name, ScopeSnapshot&& before, ScopeSnapshot&& after);
     void mergeIntoLast(ScopeSnapshot&& before, ScopeSnapshot&& after);
     // A save or a load made a part clean: stored copies with the same content are clean too
-    // (and name the same file), all others are not.
+    // (an animation's under the same file names; every library copy goes with the library's
+    // file), all others are not.
     void updateSavedFlags(const ScopeSnapshot& before, const ScopeSnapshot& after);
     void dropOldest();
     std::size_t recount(UndoStep& step);
