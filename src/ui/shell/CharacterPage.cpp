@@ -113,12 +113,14 @@ CharacterPage::CharacterPage(PanelActions& actions, ControlPanel& panel)
         });
     }
     connect(filter_, &QCheckBox::clicked, this, [this](bool on) {
+        const PanelActions::Gesture gesture(actions_);
         bool refill = false;
         actions_.applyCharacterChange(21, on ? 1 : 0, {}, refill);
         panel_.refreshCharacter(refill, true);
     });
     for (auto [list, code] : {std::pair{shape_, 22}, std::pair{tone_, 23}}) {
         connect(list, &QComboBox::currentIndexChanged, this, [this, code](int i) {
+            const PanelActions::Gesture gesture(actions_);
             bool refill = false;
             actions_.applyCharacterChange(code, i, {}, refill);
             panel_.refreshCharacter(refill, true);
@@ -127,6 +129,8 @@ CharacterPage::CharacterPage(PanelActions& actions, ControlPanel& panel)
 }
 
 void CharacterPage::changeOnRequest(int code, int value, const std::string& name) {
+    // The part lists the change refills, and the parts they choose, belong to the same step.
+    const PanelActions::Gesture gesture(actions_);
     bool refill = false;
     if (actions_.applyCharacterChange(code, value, name, refill))
         panel_.refreshCharacter(refill, true);

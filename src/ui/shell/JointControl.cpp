@@ -77,6 +77,8 @@ JointControl::JointControl(PanelActions& actions, ControlPanel& panel, QWidget* 
                 panel_.refreshCharacter(refill, true);
         });
     }
+    for (QSlider* slider : jointSliders_)
+        joinDragIntoOneStep(slider, actions_);
     for (int k = 0; k < 3; ++k) {
         connect(jointSliders_[static_cast<std::size_t>(k)], &QSlider::valueChanged, this,
                 [this, k](int value) {
@@ -89,6 +91,7 @@ JointControl::JointControl(PanelActions& actions, ControlPanel& panel, QWidget* 
                 });
     }
     connect(keyTime_, &QComboBox::currentIndexChanged, this, [this](int i) {
+        const PanelActions::Gesture gesture(actions_);
         bool refill = false;
         actions_.applyCharacterChange(16, i >= 0 ? keyTime_->itemText(i).toInt() : 0, {}, refill);
         panel_.refreshCharacter(refill, true);

@@ -102,6 +102,8 @@ LightsCameraPage::LightsCameraPage(PanelActions& actions, Prompts& prompts, Cont
         connect(box, &QCheckBox::clicked, this,
                 [this](bool on) { refreshOnRequest(actions_.setWorkingFlag(on)); });
     }
+    for (QSlider* slider : sliders_)
+        joinDragIntoOneStep(slider, actions_);
     for (int k = 0; k < 4; ++k) {
         connect(sliders_[static_cast<std::size_t>(k)], &QSlider::valueChanged, this,
                 [this, k](int value) {

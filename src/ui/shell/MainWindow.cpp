@@ -20,7 +20,9 @@
 #include "ui/shell/ControlPanel.h"
 #include "ui/shell/PanelActions.h"
 #include "ui/shell/SceneViewSeam.h"
+#include "ui/shell/SequencingPage.h"
 #include "ui/shell/SettingsFile.h"
+#include "ui/shell/UndoControls.h"
 
 namespace kinemor {
 
@@ -54,6 +56,8 @@ MainWindow::MainWindow(MainWindowOptions options)
 
     placeWindow();
     createPanes();
+    undo_ = new UndoControls(*this, *actions_,
+                             [this](const CommandResult& r) { applyRestore(r); });
     loadSkeletons();
 
     idleTimer_.setSingleShot(true);
@@ -113,6 +117,7 @@ void MainWindow::loadSkeletons() {
     // Nothing but leaving, About and Help works without skeletons.
     initFailed_ = true;
     panel_->setEnabled(false);
+    undo_->setEnabled(false);
     for (QAction* action : menus_.actions) {
         const int id = action->data().toInt();
         action->setEnabled(id == command::kExit || id == command::kAbout || id == command::kHelp);
@@ -155,6 +160,7 @@ void MainWindow::updateMenuStates() {
     menus_.action(command::kShowBlend)->setChecked(scene.showBlend);
     menus_.action(command::kShowStats)->setChecked(view_ && view_->showStats());
     menus_.action(command::kOldSliderOrder)->setChecked(scene.oldSliderOrder);
+    undo_->sync();
     if (initFailed_)
         return;
     menus_.action(command::kStep)
@@ -175,10 +181,22 @@ void MainWindow::applyResult(const CommandResult& result) {
         panel_->refreshCharacter(result.change.refillLists, true);
 }
 
+void MainWindow::applyRestore(const CommandResult& result) {
+    applyResult(result);
+    if (result.rebuildTree)
+        panel_->sequencingPage()->buildTreeView();
+    panel_->refreshLightsCamera(true);
+    panel_->refreshCharacter(result.change.refillLists, true);
+    panel_->refreshSequencing(true);
+    armIdlePass(0);
+}
+
 void MainWindow::dispatchCommand(int id) {
     // A disabled item's shortcut still arrives here when the state changed since the last pass.
     if (initFailed_ && id != command::kExit && id != command::kAbout && id != command::kHelp)
         return;
+    // The command and the refills its result brings are one undo step.
+    const PanelActions::Gesture gesture(*actions_);
     if (id >= command::kSpeedNormal && id < command::kSpeedNormal + command::kSpeedCount) {
         applyResult(actions_->run(SetSpeedCommand{id - command::kSpeedNormal}));
     } else if (id == command::kStep) {

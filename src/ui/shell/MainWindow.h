@@ -16,6 +16,7 @@ namespace kinemor {
 
 class ControlPanel;
 class PanelActions;
+class UndoControls;
 class Prompts;
 class Scene;
 class ViewPane;
@@ -44,6 +45,7 @@ class MainWindow final : public QMainWindow {
     ViewPane* view() const { return view_; }
     QSplitter* splitter() const { return splitter_; }
     QAction* commandAction(int id) const { return menus_.action(id); }
+    UndoControls* undoControls() const { return undo_; }
     bool initFailed() const { return initFailed_; }
 
     // One idle pass: the panel's refresh, the view's display tick, the title, the menu states.
@@ -67,6 +69,8 @@ class MainWindow final : public QMainWindow {
     void loadSkeletons();
     // Redraws what a command asks for.
     void applyResult(const CommandResult& result);
+    // Redraws everything an undo or a redo may have changed.
+    void applyRestore(const CommandResult& result);
     void updateMenuStates();
     void armIdlePass(int milliseconds);
     void writeSettings();
@@ -81,6 +85,7 @@ class MainWindow final : public QMainWindow {
     QSplitter* splitter_ = nullptr;
     ControlPanel* panel_ = nullptr;
     ViewPane* view_ = nullptr;
+    UndoControls* undo_ = nullptr;
     QTimer idleTimer_;
     std::function<void()> closePrompts_;
     int titleState_ = -1;

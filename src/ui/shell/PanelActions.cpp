@@ -1,12 +1,11 @@
 #include "ui/shell/PanelActions.h"
 
-#include "commands/Execute.h"
 #include "sequencer/CommandNode.h"
 
 namespace kinemor {
 
 CommandResult PanelActions::run(const Command& command) {
-    return execute(scene_, prompts_, command);
+    return history_.run(scene_, prompts_, command);
 }
 
 bool PanelActions::setRotation(int rotation) {

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "commands/Command.h"
+#include "commands/UndoHistory.h"
 #include "core/Message.h"
 #include "scene/Scene.h"
 
@@ -13,8 +14,9 @@ class Prompts;
 class CommandNode;
 
 // Every change the control panel and the main window make to the scene goes through here, as a
-// command of the one entry point (commands/Execute.h); the pages read the scene freely through
-// scene(). Messages of a command are shown through the prompts by the command itself.
+// command of the one entry point (commands/Execute.h) recorded by the undo history; the pages
+// read the scene freely through scene(). Messages of a command are shown through the prompts by
+// the command itself.
 class PanelActions {
   public:
     PanelActions(Scene& scene, Prompts& prompts) : scene_(scene), prompts_(prompts) {}
@@ -22,8 +24,24 @@ class PanelActions {
     const Scene& scene() const { return scene_; }
     Scene& mutableScene() { return scene_; }
     Prompts& prompts() { return prompts_; }
+    UndoHistory& history() { return history_; }
 
     CommandResult run(const Command& command);
+
+    // One user action (a slider drag, a list choice and the refills it brings, a menu command)
+    // is one undo step: the commands run while one of these lives join it.
+    class Gesture {
+      public:
+        explicit Gesture(PanelActions& actions) : history_(actions.history_) {
+            history_.beginGesture();
+        }
+        ~Gesture() { history_.endGesture(); }
+        Gesture(const Gesture&) = delete;
+        Gesture& operator=(const Gesture&) = delete;
+
+      private:
+        UndoHistory& history_;
+    };
 
     // --- lights and camera: the result asks for a refresh of the page.
     bool setRotation(int rotation);
@@ -59,6 +77,7 @@ class PanelActions {
   private:
     Scene& scene_;
     Prompts& prompts_;
+    UndoHistory history_;
 };
 
 }  // namespace kinemor

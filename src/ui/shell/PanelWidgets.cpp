@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "ui/shell/PanelActions.h"
+
 namespace kinemor {
 
 namespace {
@@ -72,6 +74,13 @@ int findListText(const QComboBox* list, const QString& text) {
     if (exact >= 0)
         return exact;
     return list->findText(text, Qt::MatchFixedString);
+}
+
+void joinDragIntoOneStep(QSlider* slider, PanelActions& actions) {
+    QObject::connect(slider, &QSlider::sliderPressed, slider,
+                     [&actions] { actions.history().beginGesture(); });
+    QObject::connect(slider, &QSlider::sliderReleased, slider,
+                     [&actions] { actions.history().endGesture(); });
 }
 
 }  // namespace kinemor

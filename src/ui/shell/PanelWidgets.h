@@ -12,6 +12,8 @@
 
 namespace kinemor {
 
+class PanelActions;
+
 // Small helpers shared by the control panel's pages, so that every list and slider behaves
 // alike: vertical sliders run from the top down and show their value while dragged, lists and
 // sliders take the wheel only while they have the focus.
@@ -22,6 +24,8 @@ QSlider* makeVerticalSlider(int maximum, int tickInterval, int position, QWidget
 QComboBox* makeList(QWidget* parent);
 // Lets a widget change its value by the wheel only while it has the keyboard focus.
 void takeWheelOnlyWithFocus(QWidget* widget);
+// Every change a slider sends between press and release is one undo step.
+void joinDragIntoOneStep(QSlider* slider, PanelActions& actions);
 
 // Texts from game files are bytes of an 8-bit code page.
 inline QString fromGameText(std::string_view text) {

@@ -504,6 +504,8 @@ void SequencingPage::onWrite() {
 }
 
 void SequencingPage::onLoad() {
+    // The part lists the loaded figures refill belong to the load's step.
+    const PanelActions::Gesture gesture(actions_);
     const CommandResult r = actions_.run(LoadStateFileCommand{});
     if (r.rebuildTree)
         buildTreeView();
