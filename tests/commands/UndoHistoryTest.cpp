@@ -14,6 +14,7 @@
 #include "animation/KeyframeFile.h"
 #include "commands/MenuFixture.h"
 #include "commands/StepNames.h"
+#include "support/SkillFixture.h"
 
 namespace kinemor::testing {
 namespace {
@@ -103,7 +104,7 @@ void addWave(Scene& scene) {
 // A scene as MenuTest sets it up, with its own prompts, history and files, so that a table
 // of cases starts each from the same state.
 struct World {
-    explicit World(const GameDataTree& tree) {
+    explicit World(GameDataTree& data) : tree(data) {
         EXPECT_EQ(scene.LoadSkeletons(tree.dataFolder()), std::nullopt);
         for (Character& c : scene.characters)
             c.animation.setSkeleton(&scene.skeletonOf(c));
@@ -128,6 +129,16 @@ struct World {
         return scene.characters[static_cast<std::size_t>(figure)].animation;
     }
 
+    // A skill container with one skill of `frames` frames whose pelvis values are all 0.5.
+    std::filesystem::path skill(const std::string& name, int frames) {
+        const auto count = static_cast<std::size_t>(frames);
+        const std::string bytes = skillfixture::cfpBytes(std::vector<float>(7 * count, 0.5f), count);
+        tree.addBytes("Animation/" + name + "-anim.cfp",
+                      std::vector<unsigned char>(bytes.begin(), bytes.end()));
+        return tree.addContainer(name + ".cmx.bcf", {{name, 2 * frames}});
+    }
+
+    GameDataTree& tree;
     Scene scene;
     ScriptedPrompts prompts;
     UndoHistory history;
@@ -263,6 +274,18 @@ TEST_F(UndoTest, EachCommandIsOneStepThatUndoesAndRedoesExactly) {
              t.prompts.openAnswers.push_back(t.user / "other.kfd");
          },
          {LoadKeyframesCommand{}}},
+        {"Load CFP Animation",
+         [](World& t) { t.prompts.openAnswers.push_back(t.skill("walk", 6)); },
+         {LoadSkillCommand{}}},
+        {"Turn left forearm",
+         [](World& t) {
+             t.prompts.openAnswers.push_back(t.skill("wave", 8));
+             t.direct(LoadSkillCommand{});
+             ASSERT_EQ(t.animation(0).mode(), AnimationMode::PerFrame);
+             t.direct(CharacterCommand{CharacterCode::Joint, 2 + 11, {}});
+             t.direct(CharacterCommand{CharacterCode::EditPre, 80, {}});
+         },
+         {slider(1, 70), slider(1, 80), CharacterCommand{CharacterCode::Joint, 4, {}}}},
         {"Move Camera",
          [](World& t) {
              t.direct(LightsCameraCommand{LightsCode::SelectItem, kCameraSetting, {}});
@@ -398,6 +421,7 @@ TEST_F(UndoTest, UndoingPastASaveAsksAgain) {
     prompts.saveAnswers.push_back(user / "walk.kfd");
     act(SaveKeyframesCommand{true});
     ASSERT_TRUE(animation(0).saved());
+    EXPECT_EQ(history.size(), 1u);  // saving keeps the steps and is none itself
     // The step's own copy after the drag is what was saved; before it, not.
     history.undo(scene);
     EXPECT_FALSE(animation(0).saved());
