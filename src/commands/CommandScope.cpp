@@ -139,6 +139,8 @@ class ScopeOf {
         s.sequencerPlayback = true;
         s.appearance = {true, true};
         s.lightsCamera = true;
+        // The file names the arrangement and so the controlled figure.
+        s.settings = true;
         return s;
     }
 

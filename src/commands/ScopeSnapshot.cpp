@@ -1,6 +1,7 @@
 #include "commands/ScopeSnapshot.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "commands/MenuSupport.h"
 #include "scene/Scene.h"
@@ -54,8 +55,16 @@ void copyParts(ScopeSnapshot& into, const Scene& scene, const CommandScope& scop
         if (wanted(scope.animation[f], into.animation[f]))
             into.animation[f] = animationOf(scene.characters[f]);
     }
+    for (std::size_t f = 0; f < 2; ++f) {
+        if (wanted(scope.appearance[f], into.appearance[f]))
+            into.appearance[f] = scene.appearanceSnapshot(static_cast<int>(f));
+    }
     if (wanted(scope.poseLibrary, into.library))
         into.library = scene.poseLibrary;
+    for (std::size_t t = 0; t < 3; ++t) {
+        if (wanted(scope.sequencerTree[t], into.trees[t]))
+            into.trees[t] = scene.sequencer.treeSnapshot(static_cast<int>(t));
+    }
     if (wanted(scope.settings, into.settings))
         into.settings = settingsOf(scene);
     if (wanted(scope.sequencerPlayback, into.playback))
@@ -128,6 +137,65 @@ bool sameModel(const AnimationPart& a, const AnimationPart& b, bool withNames) {
                        withNames);
 }
 
+// Two meshes hold the same when they are one, or when one was read again from the same files:
+// the same names, texture file and data.
+bool sameMesh(const Mesh& a, const Mesh& b) {
+    if (&a == &b)
+        return true;
+    const auto sameBinding = [](const BoneBinding& x, const BoneBinding& y) {
+        return std::memcmp(&x, &y, sizeof(BoneBinding)) == 0;
+    };
+    const auto sameBlend = [](const BlendEntry& x, const BlendEntry& y) {
+        return x.vertex == y.vertex && x.weight == y.weight;
+    };
+    const auto sameFace = [](const Face& x, const Face& y) {
+        return std::memcmp(&x, &y, sizeof(Face)) == 0;
+    };
+    return a.loaded == b.loaded && a.skinName == b.skinName && a.textureName == b.textureName &&
+           a.texturePath == b.texturePath && a.meshNameByType == b.meshNameByType &&
+           a.textureNameByType == b.textureNameByType && a.skeleton == b.skeleton &&
+           a.faceCount == b.faceCount && a.realVertexCount == b.realVertexCount &&
+           a.blendCount == b.blendCount && a.bindingCount == b.bindingCount &&
+           a.positions == b.positions && a.normals == b.normals &&
+           std::equal(a.faces.begin(), a.faces.end(), b.faces.begin(), b.faces.end(), sameFace) &&
+           std::equal(a.blends.begin(), a.blends.end(), b.blends.begin(), b.blends.end(),
+                      sameBlend) &&
+           std::equal(a.bindings.begin(), a.bindings.end(), b.bindings.begin(), sameBinding);
+}
+
+bool sameAppearance(const AppearanceSnapshot& a, const AppearanceSnapshot& b) {
+    if (a.characterType != b.characterType || a.skeletonIndex != b.skeletonIndex ||
+        a.hidden != b.hidden || a.placementStep != b.placementStep ||
+        a.backgroundColour != b.backgroundColour)
+        return false;
+    for (std::size_t slot = 0; slot < a.parts.size(); ++slot) {
+        if (!sameMesh(*a.parts[slot], *b.parts[slot]))
+            return false;
+    }
+    return true;
+}
+
+// The same meshes, not only the same content: a restore puts the snapshot's own meshes back.
+bool sameAppearanceObjects(const AppearanceSnapshot& a, const AppearanceSnapshot& b) {
+    if (!sameAppearance(a, b))
+        return false;
+    for (std::size_t slot = 0; slot < a.parts.size(); ++slot) {
+        if (a.parts[slot].get() != b.parts[slot].get())
+            return false;
+    }
+    return true;
+}
+
+bool sameTree(const SequencerTreeSnapshot& a, const SequencerTreeSnapshot& b) {
+    const auto sameNode = [](const SequencerTreeSnapshot::Node& x,
+                             const SequencerTreeSnapshot::Node& y) {
+        return x.id == y.id && x.parentId == y.parentId && x.kind == y.kind &&
+               x.label == y.label && x.low == y.low && x.high == y.high &&
+               x.actionName1 == y.actionName1 && x.actionName2 == y.actionName2;
+    };
+    return std::equal(a.nodes.begin(), a.nodes.end(), b.nodes.begin(), b.nodes.end(), sameNode);
+}
+
 bool sameLights(const LightsPart& a, const LightsPart& b) {
     return a.state.settings == b.state.settings && a.state.viewpoint == b.state.viewpoint &&
            a.state.backdropLoaded == b.state.backdropLoaded && a.backdropPath == b.backdropPath &&
@@ -151,7 +219,7 @@ bool sameLibrary(const PoseLibrary& a, const PoseLibrary& b) {
 }
 
 std::size_t posesBytes(const PoseList& poses) {
-    return static_cast<std::size_t>(poses.blockCount()) * sizeof(PoseBlock);
+    return poses.byteSize();
 }
 
 std::size_t textBytes(std::optional<std::string_view> text) {
@@ -168,13 +236,7 @@ std::size_t animationBytes(const AnimationPart& part) {
 }
 
 std::size_t libraryBytes(const PoseLibrary& library) {
-    const int blocks = (library.poseCount() + PoseBlock::kSize - 1) / PoseBlock::kSize;
-    std::size_t bytes = sizeof(library) + static_cast<std::size_t>(blocks) * sizeof(PoseBlock);
-    for (int i = 0; i < library.poseCount(); ++i)
-        bytes += textBytes(library.poseName(i));
-    for (int i = 0; i < library.subsets().count(); ++i)
-        bytes += textBytes(library.subsets().entry(i));
-    return bytes + library.path().native().size();
+    return library.byteSize() + library.path().native().size();
 }
 
 // --- restore -----------------------------------------------------------------------------------
@@ -253,6 +315,14 @@ std::size_t ScopeSnapshot::byteSize() const {
     }
     if (library)
         bytes += libraryBytes(*library);
+    for (const auto& part : appearance) {
+        if (part)
+            bytes += part->byteSize();
+    }
+    for (const auto& tree : trees) {
+        if (tree)
+            bytes += tree->byteSize();
+    }
     return bytes;
 }
 
@@ -269,7 +339,12 @@ void forEachPart(ScopeSnapshot& into, ScopeSnapshot& from, Visit visit) {
     visit(into.lights, from.lights);
     visit(into.animation[0], from.animation[0]);
     visit(into.animation[1], from.animation[1]);
+    visit(into.appearance[0], from.appearance[0]);
+    visit(into.appearance[1], from.appearance[1]);
     visit(into.library, from.library);
+    visit(into.trees[0], from.trees[0]);
+    visit(into.trees[1], from.trees[1]);
+    visit(into.trees[2], from.trees[2]);
     visit(into.settings, from.settings);
     visit(into.playback, from.playback);
 }
@@ -298,8 +373,16 @@ CommandScope changedContent(const ScopeSnapshot& before, const ScopeSnapshot& af
         if (before.animation[f] && after.animation[f])
             changed.animation[f] = !sameModel(*before.animation[f], *after.animation[f], false);
     }
+    for (std::size_t f = 0; f < 2; ++f) {
+        if (before.appearance[f] && after.appearance[f])
+            changed.appearance[f] = !sameAppearance(*before.appearance[f], *after.appearance[f]);
+    }
     if (before.library && after.library)
         changed.poseLibrary = !sameLibraryContent(*before.library, *after.library);
+    for (std::size_t t = 0; t < 3; ++t) {
+        if (before.trees[t] && after.trees[t])
+            changed.sequencerTree[t] = !sameTree(*before.trees[t], *after.trees[t]);
+    }
     if (before.settings && after.settings)
         changed.settings = before.settings->arrangement != after.settings->arrangement;
     return changed;
@@ -322,6 +405,19 @@ CommandResult restoreSnapshot(Scene& scene, const ScopeSnapshot& to, const Scope
         r.rebuildPanel = true;
         r.change.characterPage = true;
     }
+    for (std::size_t f = 0; f < 2; ++f) {
+        if (to.appearance[f] && from.appearance[f] &&
+            !sameAppearanceObjects(*to.appearance[f], *from.appearance[f])) {
+            const ChangeResult look = scene.restoreAppearance(static_cast<int>(f), *to.appearance[f]);
+            for (int i = 0; i < kSceneChangeCount; ++i) {
+                if (look.raised.contains(static_cast<SceneChange>(i)))
+                    r.change.raised.add(static_cast<SceneChange>(i));
+            }
+            r.change.characterPage = true;
+            r.change.refillLists = true;
+            r.rebuildPanel = true;
+        }
+    }
     if (to.library && from.library && !sameLibrary(*to.library, *from.library)) {
         scene.poseLibrary = *to.library;
         r.rebuildPanel = true;
@@ -330,6 +426,12 @@ CommandResult restoreSnapshot(Scene& scene, const ScopeSnapshot& to, const Scope
         if (to.animation[f] && from.animation[f] &&
             !sameAnimationPart(*to.animation[f], *from.animation[f]))
             restoreAnimation(scene, f, *to.animation[f], r);
+    }
+    for (std::size_t t = 0; t < 3; ++t) {
+        if (to.trees[t] && from.trees[t] && !sameTree(*to.trees[t], *from.trees[t])) {
+            scene.sequencer.restoreTree(static_cast<int>(t), *to.trees[t]);
+            r.rebuildTree = true;
+        }
     }
     if (to.playback && from.playback && to.playback->selectedTree != from.playback->selectedTree) {
         scene.sequencer.Select(to.playback->selectedTree, &scene.sequencerHost());

@@ -11,7 +11,9 @@
 #include "core/JointNumbering.h"
 #include "core/Quaternion.h"
 #include "gamedata/MeshCatalog.h"
+#include "scene/AppearanceSnapshot.h"
 #include "scene/LightsCameraState.h"
+#include "sequencer/SequencerTreeSnapshot.h"
 #include "skeleton/PoseLibrary.h"
 
 // Copies of the parts of the scene a command may change (CommandScope), taken before and after
@@ -80,7 +82,9 @@ struct PlaybackPart {
 struct ScopeSnapshot {
     std::optional<LightsPart> lights;
     std::array<std::optional<AnimationPart>, 2> animation;
+    std::array<std::optional<AppearanceSnapshot>, 2> appearance;
     std::optional<PoseLibrary> library;
+    std::array<std::optional<SequencerTreeSnapshot>, 3> trees;
     std::optional<SettingsPart> settings;
     std::optional<PlaybackPart> playback;
 
@@ -96,8 +100,9 @@ void takeMissingParts(ScopeSnapshot& into, ScopeSnapshot&& from);
 void replaceParts(ScopeSnapshot& into, ScopeSnapshot&& from);
 
 // The parts whose content the user would see as changed between two snapshots: an animation's
-// keys or frames (with its pending edit; committing that edit changes nothing), the library,
-// the lights, camera and backdrop, and the arrangement of the figures. Saved flags, the page a
+// keys or frames (with its pending edit; committing that edit changes nothing), a figure's
+// appearance (a part loaded again from the same file is no change), the library, a sequencer
+// tree, the lights, camera and backdrop, and the arrangement of the figures. Saved flags, the page a
 // control shows, the speed and the joint controls alone are no change of content.
 CommandScope changedContent(const ScopeSnapshot& before, const ScopeSnapshot& after);
 

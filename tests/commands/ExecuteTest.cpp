@@ -273,12 +273,13 @@ TEST(ExecuteTest, EachCommandStatesWhatItTouches) {
          })},
         {"tree edit: the selected tree", AddNodeCommand{1, true},
          scope([](CommandScope& s) { s.sequencerTree[1] = true; })},
-        {"state file load: trees, playback, figures and background", LoadStateFileCommand{},
-         scope([](CommandScope& s) {
+        {"state file load: trees, playback, figures, background and arrangement",
+         LoadStateFileCommand{}, scope([](CommandScope& s) {
              s.sequencerTree = {true, true, true};
              s.sequencerPlayback = true;
              s.appearance = {true, true};
              s.lightsCamera = true;
+             s.settings = true;
          })},
         {"write and capture change nothing", WriteStateFileCommand{}, CommandScope{}},
         {"capture", CharacterCommand{CharacterCode::Capture, 1, "/tmp/shot.bmp"}, CommandScope{}},

@@ -14,6 +14,7 @@
 #include "animation/KeyframeFile.h"
 #include "commands/MenuFixture.h"
 #include "commands/StepNames.h"
+#include "support/RecordingDevice.h"
 #include "support/SkillFixture.h"
 
 namespace kinemor::testing {
@@ -51,6 +52,19 @@ class ModelImage {
                    std::to_string(c.sliderPositions[0]) + "," +
                    std::to_string(c.sliderPositions[1]) + "," +
                    std::to_string(c.sliderPositions[2]) + "\n";
+        }
+        for (const Character& c : scene_.characters) {
+            out += "type " + std::to_string(c.characterType) + " skeleton " +
+                   std::to_string(c.skeletonIndex) + "\n";
+            for (const SharedMesh& part : c.parts) {
+                out += " slot " + std::to_string(part->loaded) + " " + part->skinName + " " +
+                       part->texturePath + " " + std::to_string(part->realVertexCount);
+                for (const std::string& name : part->meshNameByType)
+                    out += " " + name;
+                for (const std::string& name : part->textureNameByType)
+                    out += " " + name;
+                out += "\n";
+            }
         }
         EXPECT_EQ(scene_.WriteStateFile(scratch_.path() / "image.kms"), std::nullopt);
         out += ScratchFolder::read(scratch_.path() / "image.kms");
@@ -109,6 +123,8 @@ struct World {
         for (Character& c : scene.characters)
             c.animation.setSkeleton(&scene.skeletonOf(c));
         addWave(scene);
+        scene.device = &device;
+        scene.meshCatalog.filter().filterOn = false;
     }
 
     CommandResult act(const Command& command) { return history.run(scene, prompts, command); }
@@ -139,12 +155,14 @@ struct World {
     }
 
     GameDataTree& tree;
+    test::RecordingDevice device;
     Scene scene;
     ScriptedPrompts prompts;
     UndoHistory history;
     ScratchFolder user{"undo-user"};
     ScratchFolder scratch{"undo-image"};
     ModelImage image{scene, scratch};
+    RecordingSlotLoader loader{scene};
 };
 
 // The first line where two images differ, with its neighbours; empty when they are equal.
@@ -302,7 +320,50 @@ TEST_F(UndoTest, EachCommandIsOneStepThatUndoesAndRedoesExactly) {
          },
          {ResetViewDefaultsCommand{}}},
         {"Arrangement", nullptr, {CharacterCommand{CharacterCode::Arrangement, kTwoFacing, {}}}},
+        {"Character type", nullptr, {CharacterCommand{CharacterCode::CharacterType, kBoy, {}}}},
+        {"Head mesh", [](World& t) { t.scene.meshCatalog.scan(); },
+         {CharacterCommand{CharacterCode::HeadMesh, 0, "xskin-c007fa_zed-HEAD-HEAD"}}},
+        {"Add Props",
+         [](World& t) {
+             t.prompts.changePropAnswers.push_back(ChangePropResult{"lamp", 0, "Cloth", 0});
+         },
+         {ChangeSlotCommand{SlotChoice::AddProp}}},
+        {"Clear Props",
+         [](World& t) {
+             t.prompts.changePropAnswers.push_back(ChangePropResult{"lamp", 0, "Cloth", 0});
+             t.direct(ChangeSlotCommand{SlotChoice::AddProp});
+         },
+         {ClearPropsCommand{}}},
+        {"Add child node", nullptr, {AddNodeCommand{1, true}}},
+        {"Delete node", [](World& t) { t.direct(AddNodeCommand{1, true}); },
+         {RemoveNodeCommand{2}}},
+        {"Change node type", [](World& t) { t.direct(AddNodeCommand{1, true}); },
+         {ChangeNodeKindCommand{2, CommandKind::Wait}}},
+        {"Loop count",
+         [](World& t) {
+             t.direct(AddNodeCommand{1, true});
+             t.direct(ChangeNodeKindCommand{2, CommandKind::Loop});
+         },
+         {SetLoopValueCommand{2, false, 7}}},
+        {"Load State File",
+         [](World& t) {
+             t.direct(SelectTreeCommand{1});
+             t.direct(AddNodeCommand{1, true});
+             t.direct(ChangeNodeKindCommand{2, CommandKind::Wait});
+             t.direct(CharacterCommand{CharacterCode::Arrangement, kTwoOffset, {}});
+             t.direct(CharacterCommand{CharacterCode::CharacterType, kGirl, {}});
+             ASSERT_EQ(t.scene.WriteStateFile(t.user / "state.kms"), std::nullopt);
+             t.direct(RemoveNodeCommand{2});
+             t.direct(CharacterCommand{CharacterCode::CharacterType, kAdultFemale, {}});
+             t.direct(CharacterCommand{CharacterCode::Arrangement, kSim1Only, {}});
+             t.direct(SelectTreeCommand{0});
+             t.prompts.openAnswers.push_back(t.user / "state.kms");
+         },
+         {LoadStateFileCommand{}}},
     };
+    for (const char* file :
+         {"Props/lamp.skn", "Props/Hat.skn", "Props/lamp.bmp", "Props/Cloth.bmp"})
+        tree.addFile(file);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         World w(tree);
@@ -515,9 +576,9 @@ TEST_F(UndoTest, TwoHundredPoseStepsStayWithinTheMemoryBound) {
 }
 
 TEST_F(UndoTest, UndoAndRedoHaltARunningSequenceFirst) {
-    act(CharacterCommand{CharacterCode::Arrangement, kTwoOffset, {}});
     act(AddNodeCommand{1, true});
     act(ChangeNodeKindCommand{2, CommandKind::Wait});
+    act(LightsCameraCommand{LightsCode::Viewpoint, 1, {}});
     act(RunSequenceCommand{});
     ASSERT_TRUE(scene.sequencer.running());
     const CommandResult undone = history.undo(scene);
