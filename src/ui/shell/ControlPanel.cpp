@@ -40,6 +40,9 @@ void ControlPanel::onTabChanged() {
     currentTab_ = tabs_->currentIndex();
     if (!attached_)
         return;
+    // Showing a page is no edit: the parts its first showing picks for the figures are not an
+    // undo step.
+    const UndoHistory::Unrecorded shown(actions_.history());
     switch (currentTab_) {
         case kLightsCameraPage:
             refreshLightsCamera(true);

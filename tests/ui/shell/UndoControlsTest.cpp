@@ -17,6 +17,7 @@ class UndoControlsTest : public QObject {
     void editMenuNamesTheStepAndFollowsTheKeys();
     void aSliderDragIsOneStep();
     void theDockListsTheStepsAndAClickGoesThere();
+    void aFigureTypeChangeIsOneStepWithItsParts();
     void aMenuCommandIsUndoneThroughTheMenu();
     void screenshot();
 };
@@ -49,6 +50,11 @@ void UndoControlsTest::editMenuNamesTheStepAndFollowsTheKeys() {
     QCOMPARE(undo.undoAction()->text(), QString("&Undo"));
     QVERIFY(!undo.undoAction()->isEnabled());
     QVERIFY(!undo.redoAction()->isEnabled());
+    // Showing the pages fills their lists and picks the figures' parts: no step.
+    h.showPage(ControlPanel::kCharacterPage);
+    h.showPage(ControlPanel::kSequencingPage);
+    h.showPage(ControlPanel::kLightsCameraPage);
+    QCOMPARE(undo.list()->count(), 1);
     QCOMPARE(undo.undoAction()->shortcut(), QKeySequence("Ctrl+Z"));
     QCOMPARE(undo.redoAction()->shortcuts(),
              (QList<QKeySequence>{QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")}));
@@ -153,6 +159,29 @@ void UndoControlsTest::theDockListsTheStepsAndAClickGoesThere() {
     page.viewpointList()->setCurrentIndex(9);
     w.runIdlePass();
     QCOMPARE(rows(list), (QStringList{"<start>", "Viewpoint SW"}));
+}
+
+void UndoControlsTest::aFigureTypeChangeIsOneStepWithItsParts() {
+    ShellHarness h;
+    MainWindow& w = h.start();
+    UndoControls& undo = *w.undoControls();
+    h.showPage(ControlPanel::kCharacterPage);
+    const Scene& scene = h.scene();
+    const int type = scene.current().characterType;
+    const std::string head = scene.current().parts[kHeadSlot]->skinName;
+    h.panel().characterPage()->typeList()->setCurrentIndex(kBoy);
+    w.runIdlePass();
+    QCOMPARE(scene.current().characterType, int(kBoy));
+    QCOMPARE(undo.list()->count(), 2);  // the type with the parts its lists chose
+    QCOMPARE(undo.undoAction()->text(), QString("&Undo Character type"));
+    undo.undo();
+    w.runIdlePass();
+    QCOMPARE(scene.current().characterType, type);
+    QCOMPARE(scene.current().parts[kHeadSlot]->skinName, head);
+    QCOMPARE(h.panel().characterPage()->typeList()->currentIndex(), type);
+    QVERIFY(undo.redoAction()->isEnabled());  // the panel's refill made no step
+    undo.redo();
+    QCOMPARE(scene.current().characterType, int(kBoy));
 }
 
 void UndoControlsTest::aMenuCommandIsUndoneThroughTheMenu() {
