@@ -189,9 +189,9 @@ bool sameAppearanceObjects(const AppearanceSnapshot& a, const AppearanceSnapshot
 bool sameTree(const SequencerTreeSnapshot& a, const SequencerTreeSnapshot& b) {
     const auto sameNode = [](const SequencerTreeSnapshot::Node& x,
                              const SequencerTreeSnapshot::Node& y) {
-        return x.id == y.id && x.parentId == y.parentId && x.kind == y.kind &&
-               x.label == y.label && x.low == y.low && x.high == y.high &&
-               x.actionName1 == y.actionName1 && x.actionName2 == y.actionName2;
+        return x.id == y.id && x.parentId == y.parentId && x.kind == y.kind && x.label == y.label &&
+               x.low == y.low && x.high == y.high && x.actionName1 == y.actionName1 &&
+               x.actionName2 == y.actionName2;
     };
     return std::equal(a.nodes.begin(), a.nodes.end(), b.nodes.begin(), b.nodes.end(), sameNode);
 }
@@ -248,7 +248,8 @@ void restoreSettings(Scene& scene, const SettingsPart& to, const SettingsPart& f
         scene.ApplyCharacterChange(CharacterCode::Arrangement, to.arrangement);
         r.change.refillLists = true;
     }
-    if (to.currentCharacter != from.currentCharacter && scene.currentCharacter != to.currentCharacter) {
+    if (to.currentCharacter != from.currentCharacter &&
+        scene.currentCharacter != to.currentCharacter) {
         if (scene.arrangement == kSim1Only || scene.arrangement == kSim2Only)
             scene.currentCharacter = to.currentCharacter;
         else
@@ -408,7 +409,8 @@ CommandResult restoreSnapshot(Scene& scene, const ScopeSnapshot& to, const Scope
     for (std::size_t f = 0; f < 2; ++f) {
         if (to.appearance[f] && from.appearance[f] &&
             !sameAppearanceObjects(*to.appearance[f], *from.appearance[f])) {
-            const ChangeResult look = scene.restoreAppearance(static_cast<int>(f), *to.appearance[f]);
+            const ChangeResult look =
+                scene.restoreAppearance(static_cast<int>(f), *to.appearance[f]);
             for (int i = 0; i < kSceneChangeCount; ++i) {
                 if (look.raised.contains(static_cast<SceneChange>(i)))
                     r.change.raised.add(static_cast<SceneChange>(i));

@@ -102,8 +102,8 @@ void replaceParts(ScopeSnapshot& into, ScopeSnapshot&& from);
 // The parts whose content the user would see as changed between two snapshots: an animation's
 // keys or frames (with its pending edit; committing that edit changes nothing), a figure's
 // appearance (a part loaded again from the same file is no change), the library, a sequencer
-// tree, the lights, camera and backdrop, and the arrangement of the figures. Saved flags, the page a
-// control shows, the speed and the joint controls alone are no change of content.
+// tree, the lights, camera and backdrop, and the arrangement of the figures. Saved flags, the page
+// a control shows, the speed and the joint controls alone are no change of content.
 CommandScope changedContent(const ScopeSnapshot& before, const ScopeSnapshot& after);
 
 // Puts the scene's parts back to `to` where `to` differs from `from` (the other side of the

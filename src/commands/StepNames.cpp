@@ -36,7 +36,8 @@ class NameOf {
                 return "Show " + settingName(c.value);
             case LightsCode::Sliders: {
                 const bool known = selected >= 0 && selected < kViewSettingCount;
-                if (known && lights.settings[static_cast<std::size_t>(selected)].flag != c.working.flag)
+                if (known &&
+                    lights.settings[static_cast<std::size_t>(selected)].flag != c.working.flag)
                     return selected == kBackgroundSetting ? "Use picture"
                                                           : settingName(selected) + " required";
                 return "Move " + settingName(selected);
@@ -122,12 +123,8 @@ class NameOf {
         return c.ask ? "Save As Pose Library" : "Save Pose Library";
     }
     std::string operator()(const SelectPoseCommand&) const { return "Select Pose"; }
-    std::string operator()(const SavePoseToLibraryCommand&) const {
-        return "Save Pose To Library";
-    }
-    std::string operator()(const LoadKeyframesCommand&) const {
-        return "Load Keyframe Animation";
-    }
+    std::string operator()(const SavePoseToLibraryCommand&) const { return "Save Pose To Library"; }
+    std::string operator()(const LoadKeyframesCommand&) const { return "Load Keyframe Animation"; }
     std::string operator()(const SaveKeyframesCommand& c) const {
         return c.ask ? "Save Keyframe Animation As" : "Save Keyframe Animation";
     }

@@ -148,7 +148,8 @@ struct World {
     // A skill container with one skill of `frames` frames whose pelvis values are all 0.5.
     std::filesystem::path skill(const std::string& name, int frames) {
         const auto count = static_cast<std::size_t>(frames);
-        const std::string bytes = skillfixture::cfpBytes(std::vector<float>(7 * count, 0.5f), count);
+        const std::string bytes =
+            skillfixture::cfpBytes(std::vector<float>(7 * count, 0.5f), count);
         tree.addBytes("Animation/" + name + "-anim.cfp",
                       std::vector<unsigned char>(bytes.begin(), bytes.end()));
         return tree.addContainer(name + ".cmx.bcf", {{name, 2 * frames}});
@@ -206,8 +207,8 @@ ViewSetting cameraWith(int zoom) {
 }
 
 CharacterCommand slider(int k, int value) {
-    return {static_cast<CharacterCode>(static_cast<int>(CharacterCode::JointSlider1) + k), value,
-            {}};
+    return {
+        static_cast<CharacterCode>(static_cast<int>(CharacterCode::JointSlider1) + k), value, {}};
 }
 
 TEST_F(UndoTest, EachCommandIsOneStepThatUndoesAndRedoesExactly) {
@@ -218,16 +219,16 @@ TEST_F(UndoTest, EachCommandIsOneStepThatUndoesAndRedoesExactly) {
         std::vector<Command> commands;
     };
     const auto selectJoint = [](int entry) {
-        return [entry](World& t) {
-            t.direct(CharacterCommand{CharacterCode::Joint, entry, {}});
-        };
+        return [entry](World& t) { t.direct(CharacterCommand{CharacterCode::Joint, entry, {}}); };
     };
     const auto keyed = [](World& t) { t.newTranslation(30); };
     const Case cases[] = {
         {"Turn left forearm", selectJoint(2 + 11), {slider(0, 60), slider(0, 75), slider(1, 40)}},
         {"Move root", selectJoint(0), {slider(2, 70)}},
         {"Select Pose",
-         [](World& t) { t.prompts.selectPoseAnswers.push_back(SelectPoseResult{"Wave", 2, "", -1}); },
+         [](World& t) {
+             t.prompts.selectPoseAnswers.push_back(SelectPoseResult{"Wave", 2, "", -1});
+         },
          {SelectPoseCommand{}}},
         {"Save Pose To Library",
          [](World& t) {
@@ -310,18 +311,21 @@ TEST_F(UndoTest, EachCommandIsOneStepThatUndoesAndRedoesExactly) {
          },
          {LightsCameraCommand{LightsCode::Sliders, 0, cameraWith(30)},
           LightsCameraCommand{LightsCode::Sliders, 0, cameraWith(20)}}},
-        {"Background colour", nullptr,
-         {LightsCameraCommand{LightsCode::Colour, 0, ViewSetting{180, 90, 50, 50, 0x123456, false}}}},
+        {"Background colour",
+         nullptr,
+         {LightsCameraCommand{LightsCode::Colour, 0,
+                              ViewSetting{180, 90, 50, 50, 0x123456, false}}}},
         {"Viewpoint Top", nullptr, {LightsCameraCommand{LightsCode::Viewpoint, 1, {}}}},
         {"Reset Defaults",
          [](World& t) {
              t.direct(LightsCameraCommand{LightsCode::Colour, 0,
-                                           ViewSetting{180, 90, 50, 50, 0x654321, false}});
+                                          ViewSetting{180, 90, 50, 50, 0x654321, false}});
          },
          {ResetViewDefaultsCommand{}}},
         {"Arrangement", nullptr, {CharacterCommand{CharacterCode::Arrangement, kTwoFacing, {}}}},
         {"Character type", nullptr, {CharacterCommand{CharacterCode::CharacterType, kBoy, {}}}},
-        {"Head mesh", [](World& t) { t.scene.meshCatalog.scan(); },
+        {"Head mesh",
+         [](World& t) { t.scene.meshCatalog.scan(); },
          {CharacterCommand{CharacterCode::HeadMesh, 0, "xskin-c007fa_zed-HEAD-HEAD"}}},
         {"Add Props",
          [](World& t) {
@@ -335,9 +339,15 @@ TEST_F(UndoTest, EachCommandIsOneStepThatUndoesAndRedoesExactly) {
          },
          {ClearPropsCommand{}}},
         {"Add child node", nullptr, {AddNodeCommand{1, true}}},
-        {"Delete node", [](World& t) { t.direct(AddNodeCommand{1, true}); },
+        {"Delete node",
+         [](World& t) {
+             t.direct(AddNodeCommand{1, true});
+         },
          {RemoveNodeCommand{2}}},
-        {"Change node type", [](World& t) { t.direct(AddNodeCommand{1, true}); },
+        {"Change node type",
+         [](World& t) {
+             t.direct(AddNodeCommand{1, true});
+         },
          {ChangeNodeKindCommand{2, CommandKind::Wait}}},
         {"Loop count",
          [](World& t) {
@@ -555,7 +565,8 @@ TEST_F(UndoTest, TwoHundredPoseStepsStayWithinTheMemoryBound) {
     for (int i = 0; i < 250; ++i) {
         prompts.selectPoseAnswers.push_back(SelectPoseResult{i % 2 ? "Wave" : "Pose7", 0, "", -1});
         act(SelectPoseCommand{});
-        prompts.selectPoseAnswers.push_back(SelectPoseResult{"Stored" + std::to_string(i), -1, "", -1});
+        prompts.selectPoseAnswers.push_back(
+            SelectPoseResult{"Stored" + std::to_string(i), -1, "", -1});
         act(SavePoseToLibraryCommand{});
     }
     const std::size_t heapAfter = heapInUse();

@@ -56,8 +56,7 @@ MainWindow::MainWindow(MainWindowOptions options)
 
     placeWindow();
     createPanes();
-    undo_ = new UndoControls(*this, *actions_,
-                             [this](const CommandResult& r) { applyRestore(r); });
+    undo_ = new UndoControls(*this, *actions_, [this](const CommandResult& r) { applyRestore(r); });
     loadSkeletons();
 
     idleTimer_.setSingleShot(true);

@@ -132,8 +132,8 @@ void UndoControlsTest::theDockListsTheStepsAndAClickGoesThere() {
     page.viewpointList()->setCurrentIndex(4);
     w.runIdlePass();
     QListWidget* list = undo.list();
-    QCOMPARE(rows(list), (QStringList{"<start>", "Viewpoint Top", "Viewpoint Away",
-                                      "Viewpoint Face right"}));
+    QCOMPARE(rows(list),
+             (QStringList{"<start>", "Viewpoint Top", "Viewpoint Away", "Viewpoint Face right"}));
     QCOMPARE(list->currentRow(), 3);
     QVERIFY(list->item(3)->font().bold());
 
