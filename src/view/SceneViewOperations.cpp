@@ -41,7 +41,7 @@ Message SceneView::CreateDeviceObjects() {
         d.enableLight(light, false);
         d.setLight(light, DirectionalLight{});
     }
-    scene_.device = &d;
+    scene_.setDevice(&d);
     // A new device starts with default lights; the user's settings are applied again at the next
     // frame so a recreated device keeps the lighting the page shows.
     reapplySettings_ = true;
@@ -52,7 +52,7 @@ void SceneView::DestroyDeviceObjects() {
     backdrop_.reset();
     scene_.ApplyCharacterChange(CharacterCode::ReleaseTextures);
     // Texture choices made without a device say so instead of using a released one.
-    scene_.device = nullptr;
+    scene_.setDevice(nullptr);
     loadCountdown_ = kLoadFrames;
     loading_ = true;
 }
@@ -102,7 +102,8 @@ Message SceneView::MoveScene(double) {
 
 void SceneView::applyLight(int index) {
     RenderDevice& d = *device();
-    const ViewSetting& s = scene_.lights().settings[static_cast<std::size_t>(kLight1Setting + index)];
+    const ViewSetting& s =
+        scene_.lights().settings[static_cast<std::size_t>(kLight1Setting + index)];
     if (!s.flag) {
         if (d.lightEnabled(index))
             d.enableLight(index, false);
@@ -206,8 +207,8 @@ void SceneView::startCapture(bool half) {
     // becomes a series: counting up any other name would change its letters.
     if (animation.mode() != AnimationMode::Static && scene_.speedChoice != kSpeedSingleStep &&
         hasCaptureNumber(captureName_)) {
-        captureFrames_ = scene_.stepPerFrame > 0 ? animation.totalFrames() / scene_.stepPerFrame
-                                                 : 0;
+        captureFrames_ =
+            scene_.stepPerFrame > 0 ? animation.totalFrames() / scene_.stepPerFrame : 0;
     }
 }
 

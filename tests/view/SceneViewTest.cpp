@@ -35,7 +35,7 @@ TEST(SceneViewStart, NewDeviceGetsDefaultStatesAndTheSceneItsDevice) {
         EXPECT_EQ(d.light(light), DirectionalLight{});
     }
     EXPECT_EQ(d.projection, SceneView::projection(640, 480));
-    EXPECT_EQ(h.scene.device, &d);
+    EXPECT_EQ(h.scene.device(), &d);
     EXPECT_TRUE(h.prompts.shown.empty());
 }
 
@@ -63,9 +63,16 @@ TEST(SceneViewStart, FailuresAndTheSoftwareRetry) {
     const Message createFails = "Couldn't create the D3DDevice";
     const std::vector<Case> cases = {
         {"hardware fails, software starts quietly", true, {createFails}, true, {false, true}, {}},
-        {"software device fails: no retry", false, {createFails}, false, {false},
+        {"software device fails: no retry",
+         false,
+         {createFails},
+         false,
+         {false},
          {{"Couldn't create the D3DDevice", "Initialisation error", PromptIcon::Warning}}},
-        {"both fail", true, {createFails, "Error: Couldn't create a ZBuffer surface"}, false,
+        {"both fail",
+         true,
+         {createFails, "Error: Couldn't create a ZBuffer surface"},
+         false,
          {false, true},
          {{"Error: Couldn't create a ZBuffer surface", "Initialisation error",
            PromptIcon::Warning}}},
@@ -206,7 +213,7 @@ TEST(SceneViewTick, DisplayStatesSkipOrRestart) {
     EXPECT_FALSE(h.tick());
     EXPECT_EQ(h.host.created, 2);
     EXPECT_TRUE(h.view.loading());
-    EXPECT_EQ(h.scene.device, &h.device());
+    EXPECT_EQ(h.scene.device(), &h.device());
     EXPECT_TRUE(h.tick());
 }
 
@@ -282,7 +289,7 @@ TEST(SceneViewMove, LightsAndAmbientComeBackOnARecreatedDevice) {
     const DirectionalLight before = h.device().light(1);
 
     h.view.ContextLost();
-    EXPECT_EQ(h.scene.device, nullptr);
+    EXPECT_EQ(h.scene.device(), nullptr);
     h.view.StartDevice(false);
     EXPECT_EQ(h.device().ambient, 0xFFFFFFFFu);
     h.tick();
@@ -330,7 +337,7 @@ TEST(SceneViewDraw, FrameOrderClearColourAndTextColour) {
     d.frameLog.clear();
     ASSERT_TRUE(h.tick());
     EXPECT_EQ(d.frameLog, (std::vector<std::string>{"view", "clear 00102030", "begin", "end",
-                                                   "text 10 240 00efdfcf hello", "present"}));
+                                                    "text 10 240 00efdfcf hello", "present"}));
 }
 
 TEST(SceneViewDraw, MessageLineAndLoadErrors) {
@@ -411,9 +418,9 @@ TEST(SceneViewDraw, ABackdropThatDoesNotLoadIsReported) {
     EXPECT_FALSE(h.view.hasBackdrop());
     EXPECT_TRUE(h.view.backdropPath().empty());
     EXPECT_FALSE(h.scene.lights().backdropLoaded);
-    EXPECT_EQ(h.prompts.shown, (std::vector<ScriptedPrompts::Shown>{
-                                   {"Failed to load backdrop", "/pics/broken.bmp",
-                                    PromptIcon::Warning}}));
+    EXPECT_EQ(h.prompts.shown,
+              (std::vector<ScriptedPrompts::Shown>{
+                  {"Failed to load backdrop", "/pics/broken.bmp", PromptIcon::Warning}}));
 }
 
 TEST(SceneViewDraw, InitFailureNeverDrawsFigures) {
