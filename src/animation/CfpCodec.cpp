@@ -209,53 +209,26 @@ bool CfpCodec::locateChannels(std::span<const std::uint8_t> bytes, std::size_t f
     return true;
 }
 
-void CfpCodec::resume(std::span<const std::uint8_t> bytes, Cursor& cursor, std::span<float> out) {
-    const float* const table = CfpDeltaTable::values().data();
-    const std::uint8_t* p = bytes.data() + cursor.offset;
-    float* o = out.data();
-    float* const oend = o + out.size();
-    float current = cursor.current;
-    std::size_t runLeft = cursor.runLeft;
-    if (runLeft > 0) {
-        const std::size_t here = std::min(runLeft, out.size());
-        o = std::fill_n(o, here, current);
-        runLeft -= here;
-    }
-    while (o != oend) {
-        const unsigned code = *p++;
-        if (code <= 0xFC) {
-            current += table[code];
-            *o++ = current;
-        } else if (code == kValueCode) {
-            current = readFloat(p);
-            p += 4;
-            *o++ = current;
-        } else {
-            // Only 0xFE remains in a validated stream.
-            const std::size_t fill = static_cast<std::size_t>(readInt16(p)) + 1;
-            p += 2;
-            const std::size_t here = std::min(fill, static_cast<std::size_t>(oend - o));
-            o = std::fill_n(o, here, current);
-            runLeft = fill - here;
-        }
-    }
-    cursor = Cursor{static_cast<std::size_t>(p - bytes.data()), current,
-                    static_cast<std::uint32_t>(runLeft)};
-}
-
 namespace {
 
-// One channel's decoding state, stepped one slot at a time.
-struct Stepper {
+// One channel's place in a validated stream while it is decoded into a column.
+struct ChannelState {
     const std::uint8_t* p;
     float current;
     std::size_t runLeft;
+    float* o;
+    std::size_t stride;
 
-    float next(const float* table) {
-        if (runLeft > 0) {
-            --runLeft;
-            return current;
-        }
+    void put(float v) {
+        *o = v;
+        o += stride;
+    }
+    void repeat(std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i)
+            put(current);
+    }
+    // One slot whatever its code; a run's code fills its first slot and leaves the rest pending.
+    void step(const float* table) {
         const unsigned code = *p++;
         if (code <= 0xFC) {
             current += table[code];
@@ -263,30 +236,124 @@ struct Stepper {
             current = readFloat(p);
             p += 4;
         } else {
-            // A validated stream holds only 0xFE here; this slot is the run's first.
+            // Only 0xFE remains in a validated stream.
             runLeft = static_cast<std::size_t>(readInt16(p));
             p += 2;
         }
-        return current;
+        put(current);
+    }
+    // The next n slots of this channel alone.
+    void decode(const float* table, std::size_t n) {
+        while (n > 0) {
+            if (runLeft > 0) {
+                const std::size_t here = std::min(runLeft, n);
+                repeat(here);
+                runLeft -= here;
+                n -= here;
+                continue;
+            }
+            const unsigned code = *p;
+            if (code <= 0xFC) {
+                ++p;
+                current += table[code];
+                put(current);
+            } else {
+                step(table);
+            }
+            --n;
+        }
+    }
+    CfpCodec::Cursor cursor(const std::uint8_t* begin) const {
+        return {static_cast<std::size_t>(p - begin), current, static_cast<std::uint32_t>(runLeft)};
     }
 };
 
+// A code other than a delta at p, in a validated stream: a value, or a run, whose first slot
+// this is and whose other slots are left pending.
+inline void oneCode(const std::uint8_t*& p, float& current, std::size_t& runLeft) {
+    if (*p == CfpCodec::kValueCode) {
+        current = readFloat(p + 1);
+        p += 5;
+    } else {
+        runLeft = static_cast<std::size_t>(readInt16(p + 1));
+        p += 3;
+    }
+}
+
 }  // namespace
 
-void CfpCodec::resumeTwo(std::span<const std::uint8_t> bytes, Cursor& a, Cursor& b,
-                         std::span<float> outA, std::span<float> outB) {
+void CfpCodec::resume(std::span<const std::uint8_t> bytes, Cursor& cursor, Column out,
+                      std::size_t count) {
+    ChannelState s{bytes.data() + cursor.offset, cursor.current, cursor.runLeft, out.first,
+                   out.stride};
+    s.decode(CfpDeltaTable::values().data(), count);
+    cursor = s.cursor(bytes.data());
+}
+
+void CfpCodec::resumeTwo(std::span<const std::uint8_t> bytes, Cursor& a, Cursor& b, Column outA,
+                         Column outB, std::size_t count) {
     const float* const table = CfpDeltaTable::values().data();
-    Stepper sa{bytes.data() + a.offset, a.current, a.runLeft};
-    Stepper sb{bytes.data() + b.offset, b.current, b.runLeft};
-    const std::size_t n = std::min(outA.size(), outB.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        outA[i] = sa.next(table);
-        outB[i] = sb.next(table);
+    ChannelState sa{bytes.data() + a.offset, a.current, a.runLeft, outA.first, outA.stride};
+    ChannelState sb{bytes.data() + b.offset, b.current, b.runLeft, outB.first, outB.stride};
+    std::size_t left = count;
+    while (left > 0) {
+        if (sa.runLeft > 0 || sb.runLeft > 0) {
+            // While one channel repeats its value the other goes on alone.
+            ChannelState& held = sa.runLeft > 0 ? sa : sb;
+            ChannelState& other = sa.runLeft > 0 ? sb : sa;
+            const std::size_t here = std::min(held.runLeft, left);
+            held.repeat(here);
+            held.runLeft -= here;
+            other.decode(table, here);
+            left -= here;
+            continue;
+        }
+        // The two sums advance together in registers, one slot of each per turn, until a run of
+        // more than one slot begins; deltas, values and single-slot runs stay in this loop.
+        const std::uint8_t* pa = sa.p;
+        const std::uint8_t* pb = sb.p;
+        float ca = sa.current;
+        float cb = sb.current;
+        float* oa = sa.o;
+        float* ob = sb.o;
+        std::size_t runA = 0;
+        std::size_t runB = 0;
+        const std::size_t strideA = sa.stride;
+        const std::size_t strideB = sb.stride;
+        for (;;) {
+            const unsigned xa = *pa;
+            if (xa <= 0xFC) {
+                ++pa;
+                ca += table[xa];
+            } else {
+                oneCode(pa, ca, runA);
+            }
+            const unsigned xb = *pb;
+            if (xb <= 0xFC) {
+                ++pb;
+                cb += table[xb];
+            } else {
+                oneCode(pb, cb, runB);
+            }
+            *oa = ca;
+            *ob = cb;
+            oa += strideA;
+            ob += strideB;
+            --left;
+            if (left == 0 || (runA | runB) != 0)
+                break;
+        }
+        sa.p = pa;
+        sb.p = pb;
+        sa.current = ca;
+        sb.current = cb;
+        sa.o = oa;
+        sb.o = ob;
+        sa.runLeft = runA;
+        sb.runLeft = runB;
     }
-    a = Cursor{static_cast<std::size_t>(sa.p - bytes.data()), sa.current,
-               static_cast<std::uint32_t>(sa.runLeft)};
-    b = Cursor{static_cast<std::size_t>(sb.p - bytes.data()), sb.current,
-               static_cast<std::uint32_t>(sb.runLeft)};
+    a = sa.cursor(bytes.data());
+    b = sb.cursor(bytes.data());
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -44,14 +45,30 @@ class CfpCodec {
     static bool locateChannels(std::span<const std::uint8_t> bytes, std::size_t frames,
                                std::span<Cursor> starts);
 
-    // Decodes the next out.size() slots at `cursor` and moves it past them. The cursor must come
-    // from locateChannels() over the same bytes and stay inside its channel: having been
-    // validated, the stream is read without further checks.
-    static void resume(std::span<const std::uint8_t> bytes, Cursor& cursor, std::span<float> out);
-    // resume() for two channels of as many slots at once: their values are independent sums,
-    // which the processor can then work on side by side.
+    // Where resumed slots go: one float every `stride` floats from `first`, such as one channel
+    // of consecutive poses.
+    struct Column {
+        float* first = nullptr;
+        std::size_t stride = 1;
+    };
+
+    // Decodes the next `count` slots at `cursor` into `out` and moves the cursor past them. The
+    // cursor must come from locateChannels() over the same bytes and stay inside its channel:
+    // having been validated, the stream is read without further checks.
+    static void resume(std::span<const std::uint8_t> bytes, Cursor& cursor, Column out,
+                       std::size_t count);
+    static void resume(std::span<const std::uint8_t> bytes, Cursor& cursor, std::span<float> out) {
+        resume(bytes, cursor, Column{out.data(), 1}, out.size());
+    }
+    // resume() for two channels of as many slots at once: their values are independent chains
+    // of sums, which the processor works on side by side while both channels hold delta codes.
+    static void resumeTwo(std::span<const std::uint8_t> bytes, Cursor& a, Cursor& b, Column outA,
+                          Column outB, std::size_t count);
     static void resumeTwo(std::span<const std::uint8_t> bytes, Cursor& a, Cursor& b,
-                          std::span<float> outA, std::span<float> outB);
+                          std::span<float> outA, std::span<float> outB) {
+        resumeTwo(bytes, a, b, Column{outA.data(), 1}, Column{outB.data(), 1},
+                  std::min(outA.size(), outB.size()));
+    }
 
     // Appends the stream for `channels` channels of `frames` values each (channel-major), as the
     // skill writer produces it: every channel starts from a comparison value of 10.0, opens with

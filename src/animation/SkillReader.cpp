@@ -221,41 +221,37 @@ Message decodeCfp(KeyframeAnimation& animation, std::span<const std::uint8_t> by
     PoseList& poses = animation.poses();
     const int first = poses.size();
     poses.grow(frames);
-    // The channels are decoded side by side a pose block at a time, so every pose is written
-    // while it is in cache and no buffer of the whole stream is needed.
+    // The channels are decoded side by side a pose block at a time, straight into the poses, so
+    // every pose is written while it is in cache and no buffer of the whole stream is needed.
+    // A piece never crosses a block, whose poses lie one after the other.
     constexpr int kBlock = PoseBlock::kSize;
-    std::array<Pose*, kBlock> block{};
-    std::array<float, kBlock> run{};
-    std::array<float, kBlock> run2{};
-    for (int start = 0; start < frames; start += kBlock) {
-        const int count = std::min(frames - start, kBlock);
+    static_assert(sizeof(Pose) % sizeof(float) == 0, "poses of a block are a whole number of floats apart");
+    constexpr std::size_t kStride = sizeof(Pose) / sizeof(float);
+    for (int start = 0; start < frames;) {
+        const int count = std::min(frames - start, kBlock - (first + start) % kBlock);
+        Pose* const base = poses.get(first + start);
         for (int i = 0; i < count; ++i) {
-            Pose* pose = poses.get(first + start + i);
+            Pose& pose = base[i];
             if (restShows)
-                *pose = rest;
-            pose->time = start + i;
-            block[static_cast<std::size_t>(i)] = pose;
+                pose = rest;
+            pose.time = start + i;
         }
         const auto size = static_cast<std::size_t>(count);
-        const std::span<float> values(run.data(), size);
-        const std::span<float> second(run2.data(), size);
+        const auto column = [&](std::size_t c) {
+            return CfpCodec::Column{channels.in(*base, c), kStride};
+        };
         std::size_t j = 0;
         // Two channels at a time: each is a chain of sums, and two chains overlap.
         for (; j + 1 < carried.size(); j += 2) {
             const std::size_t c = carried[j];
             const std::size_t d = carried[j + 1];
-            CfpCodec::resumeTwo(bytes, starts[c], starts[d], values, second);
-            for (std::size_t k = 0; k < size; ++k) {
-                *channels.in(*block[k], c) = run[k];
-                *channels.in(*block[k], d) = run2[k];
-            }
+            CfpCodec::resumeTwo(bytes, starts[c], starts[d], column(c), column(d), size);
         }
         if (j < carried.size()) {
             const std::size_t c = carried[j];
-            CfpCodec::resume(bytes, starts[c], values);
-            for (std::size_t k = 0; k < size; ++k)
-                *channels.in(*block[k], c) = run[k];
+            CfpCodec::resume(bytes, starts[c], column(c), size);
         }
+        start += count;
     }
     return std::nullopt;
 }

@@ -1,10 +1,13 @@
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDateTime>
 #include <QDir>
 
+#include "ui/shell/LaunchProbe.h"
 #include "ui/shell/MainWindow.h"
 
 int main(int argc, char* argv[]) {
+    const long long started = QDateTime::currentMSecsSinceEpoch();
     QApplication app(argc, argv);
     QApplication::setApplicationName("Kinemor");
     QCommandLineParser parser;
@@ -23,5 +26,6 @@ int main(int argc, char* argv[]) {
     options.dataFolder = folder.toStdString();
     kinemor::MainWindow window(std::move(options));
     window.show();
+    kinemor::armLaunchProbe(window, started);
     return app.exec();
 }
