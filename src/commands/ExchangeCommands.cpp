@@ -83,8 +83,7 @@ CommandResult runMenu(Scene& scene, Prompts& prompts, const HelpCommand&) {
     CommandResult r;
     const std::filesystem::path page = helpPagePath(scene.dataFolder);
     std::error_code error;
-    const bool opened = std::filesystem::is_regular_file(page, error) && scene.openDocument &&
-                        scene.openDocument(page);
+    const bool opened = std::filesystem::is_regular_file(page, error) && scene.openDocument(page);
     if (!opened)
         report(prompts, r, kHelpNotFound, kHelpError);
     return r;

@@ -362,6 +362,14 @@ void Scene::Draw(RenderDevice* drawDevice) {
         drawCharacter(figure, drawDevice, showBlend);
 }
 
+bool Scene::forgetMissingAction(int id, bool first) {
+    CommandNode* node = sequencer.FindNode(id);
+    if (!node || node->kind != CommandKind::Action)
+        return false;
+    (first ? node->low : node->high) = -1;
+    return true;
+}
+
 KeyframeAnimation& Scene::CharacterAnimation(bool first) {
     return characters[first ? 0 : 1].animation;
 }

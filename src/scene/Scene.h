@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/Message.h"
 #include "gamedata/AnimationCatalog.h"
@@ -143,6 +144,32 @@ class Scene {
     // The scene as the sequencer's host.
     SequencerHost& sequencerHost() { return host_; }
 
+    // The view's device, handed over whenever it creates its device objects and taken back
+    // (null) before they go; not owned. Textures are made through it.
+    void setDevice(RenderDevice* device) { device_ = device; }
+    RenderDevice* device() const { return device_; }
+
+    // How a document is shown with the system's viewer; set once by the editor.
+    void setDocumentOpener(std::function<bool(const std::filesystem::path&)> opener) {
+        documentOpener_ = std::move(opener);
+    }
+    // False when it could not be shown, or when no viewer was set.
+    bool openDocument(const std::filesystem::path& document) const {
+        return documentOpener_ && documentOpener_(document);
+    }
+
+    // Whether the animation catalog was scanned again since the last call (the action lists
+    // are then filled again); clears the catalog's flag.
+    bool takeAnimationCatalogChanged() {
+        const bool changed = animationCatalog.changed();
+        animationCatalog.clearChanged();
+        return changed;
+    }
+    // An Action node whose first (or second) action names no catalog entry plays the figure's
+    // own animation instead ("<Edit>"); the node's label and names stay. False without such a
+    // node in the selected tree.
+    bool forgetMissingAction(int id, bool first);
+
     // --- fields -------------------------------------------------------------------------
     Character& current() { return characters[static_cast<std::size_t>(currentCharacter)]; }
     const Character& current() const {
@@ -173,8 +200,6 @@ class Scene {
     AnimationCatalog animationCatalog;
     MeshCatalog meshCatalog{&animationCatalog};
     bool appearancePending = true;
-    // The view's device, handed over whenever it creates its device objects; not owned.
-    RenderDevice* device = nullptr;
     Sequencer sequencer;
     // Pixel depth of textures, from the settings file.
     int textureMode = 0;
@@ -188,8 +213,6 @@ class Scene {
     SlotLoader slotLoader;
     // The list positions the editor's dialogs open at, kept for the whole run.
     dialog::RememberedSelections rememberedSelections;
-    // Opens a document with the system's viewer; false when it could not. Set by the editor.
-    std::function<bool(const std::filesystem::path&)> openDocument;
 
   private:
     class Host final : public SequencerHost {
@@ -228,6 +251,8 @@ class Scene {
     // A load of the running appearance operation failed. The operations stop on their own
     // failures only: a LoadError flag still waiting for its poll must not stop the next one.
     bool loadFailed_ = false;
+    RenderDevice* device_ = nullptr;
+    std::function<bool(const std::filesystem::path&)> documentOpener_;
     LightsCameraState lights_;
     // Raised and not yet polled; raised by the change that is running.
     SceneChanges pending_;

@@ -53,10 +53,10 @@ Message Scene::loadSlot(Character& c, const std::optional<std::string>& path,
     if (slot < 0 || slot >= kMeshSlotCount)
         return "File not found";
     if (slotLoader)
-        return slotLoader(c, *path, skeleton, slot, isMesh, device);
+        return slotLoader(c, *path, skeleton, slot, isMesh, device_);
     // The figure's animation plays on the skeleton its meshes are read against.
     c.animation.setSkeleton(&skeleton);
-    return loadSlotFile(c, *path, skeleton, slot, isMesh, device, textureMode);
+    return loadSlotFile(c, *path, skeleton, slot, isMesh, device_, textureMode);
 }
 
 void Scene::reportLoadError(Message message, std::string_view what) {
@@ -81,10 +81,10 @@ void Scene::LoadAppearance() {
         return;
     }
     // A texture that cannot be made again leaves its mesh untextured; nothing is reported.
-    if (!device)
+    if (!device_)
         return;
     for (auto& c : characters)
-        reloadTextures(c, *device, textureMode);
+        reloadTextures(c, *device_, textureMode);
 }
 
 void Scene::LoadRememberedPart(int figure, int slot) {
@@ -218,14 +218,14 @@ ChangeResult Scene::restoreAppearance(int figure, const AppearanceSnapshot& snap
     c.parts = snapshot.parts;
     if (c.skeletonIndex == 0 || c.skeletonIndex == 1)
         c.animation.setSkeleton(&skeletonOf(c));
-    // A snapshot may have outlived the device its textures were made by. The mesh is copied
+    // A snapshot may have outlived the device_ its textures were made by. The mesh is copied
     // only for a texture that could be made.
-    if (device) {
+    if (device_) {
         for (SharedMesh& part : c.parts) {
             const bool gone = !part->texture || part->texture->isLost();
             if (!part->loaded || part->texturePath.empty() || !gone)
                 continue;
-            if (auto texture = createTexture(*device, part->texturePath, textureMode))
+            if (auto texture = createTexture(*device_, part->texturePath, textureMode))
                 part.edit().texture = std::move(texture);
         }
     }

@@ -41,7 +41,7 @@ Message SceneView::CreateDeviceObjects() {
         d.enableLight(light, false);
         d.setLight(light, DirectionalLight{});
     }
-    scene_.device = &d;
+    scene_.setDevice(&d);
     // A new device starts with default lights; the user's settings are applied again at the next
     // frame so a recreated device keeps the lighting the page shows.
     reapplySettings_ = true;
@@ -52,7 +52,7 @@ void SceneView::DestroyDeviceObjects() {
     backdrop_.reset();
     scene_.ApplyCharacterChange(CharacterCode::ReleaseTextures);
     // Texture choices made without a device say so instead of using a released one.
-    scene_.device = nullptr;
+    scene_.setDevice(nullptr);
     loadCountdown_ = kLoadFrames;
     loading_ = true;
 }

@@ -20,7 +20,7 @@ class PropMenuTest : public MenuTest {
              {"Props/lamp.skn", "Props/Hat.skn", "Props/lamp.bmp", "Props/Cloth.bmp"})
             tree.addFile(file);
         scene.meshCatalog.filter().filterOn = false;
-        scene.device = &device;
+        scene.setDevice(&device);
     }
 
     void addProp(const char* mesh = "lamp", const char* texture = "Cloth") {
@@ -152,10 +152,10 @@ TEST_F(ExchangeMenuTest, ExportObjKeepsThePoseUnsavedAndImportReplacesAllProps) 
 TEST_F(MenuTest, HelpOpensThePageBesideTheProgramOrSaysItIsMissing) {
     std::vector<std::filesystem::path> opened;
     bool viewerWorks = true;
-    scene.openDocument = [&](const std::filesystem::path& p) {
+    scene.setDocumentOpener([&](const std::filesystem::path& p) {
         opened.push_back(p);
         return viewerWorks;
-    };
+    });
     run(HelpCommand{});
     EXPECT_EQ(messageTexts(), std::vector<std::string>{"Help file not found | Help error"});
     EXPECT_TRUE(opened.empty());

@@ -48,7 +48,7 @@ class AppearanceSnapshotTest : public ::testing::Test {
         testing::addSceneGameData(tree);
         ASSERT_EQ(scene.LoadSkeletons(tree.dataFolder()), std::nullopt);
         device.caps = DeviceCapabilities{false, false, false, {TextureFormat{16}}};
-        scene.device = &device;
+        scene.setDevice(&device);
     }
 
     void setBackground(std::uint32_t colour) {

@@ -82,7 +82,7 @@ class AppearanceTest : public ::testing::Test {
     void build(bool withDefaultHeads = true) {
         testing::addSceneGameData(tree, withDefaultHeads);
         ASSERT_EQ(scene.LoadSkeletons(tree.dataFolder()), std::nullopt);
-        scene.device = &device;
+        scene.setDevice(&device);
         clearFlags(scene);
     }
     // Fresh start of both figures, then forgets what it loaded.
@@ -207,7 +207,7 @@ TEST_F(AppearanceTest, FailedHandLoadNamesTheHandAndSkipsTheRest) {
 
 TEST_F(AppearanceTest, TextureWithoutDeviceIsReportedLikeAnyLoadFailure) {
     build();
-    scene.device = nullptr;
+    scene.setDevice(nullptr);
     scene.LoadAppearance();
     ASSERT_EQ(loader.loads.size(), 2u);  // head mesh, then its texture fails
     EXPECT_EQ(scene.lastError, Message("Texture device undefined"));
@@ -391,7 +391,7 @@ TEST(AppearanceHandsTest, NoHandOfTheSideIsSkippedSilently) {
     Scene scene;
     scene.meshCatalog.setDataFolder(tree.dataFolder());
     test::RecordingDevice device;
-    scene.device = &device;
+    scene.setDevice(&device);
     RecordingSlotLoader loader{scene};
     clearFlags(scene);
     scene.ChooseHand(0, 1);
@@ -450,7 +450,7 @@ TEST(AppearanceRecreationTest, AMissingHeadTextureLeavesTheOtherSlotsTexturedAft
         ASSERT_EQ(scene.LoadSkeletons(tree.dataFolder()), std::nullopt);
         test::RecordingDevice device;
         device.caps = DeviceCapabilities{false, false, false, {TextureFormat{16}}};
-        scene.device = &device;
+        scene.setDevice(&device);
         {
             // Meshes are recorded, not read: the tree's files are empty.
             RecordingSlotLoader loader{scene};
@@ -487,7 +487,7 @@ TEST(AppearanceDemoDataTest, BothDefaultFiguresGetEveryMeshAndTexture) {
     test::RecordingDevice device;
     device.caps = DeviceCapabilities{false, false, false, {TextureFormat{16}}};
     addPictures(device, bin / "GameData");
-    scene.device = &device;
+    scene.setDevice(&device);
     clearFlags(scene);
 
     scene.LoadAppearance();
@@ -561,7 +561,7 @@ TEST(AppearanceDemoDataTest, LoadedFiguresStandOnTheSkeletonOfTheirType) {
         test::RecordingDevice device;
         device.caps = DeviceCapabilities{false, false, false, {TextureFormat{16}}};
         addPictures(device, bin / "GameData");
-        scene.device = &device;
+        scene.setDevice(&device);
         scene.ApplyCharacterChange(CharacterCode::Arrangement, kTwoNoOffset);
         scene.characters[0].characterType = c.sim1Type;
         scene.characters[0].skeletonIndex = c.sim1Type >= kBoy ? 1 : 0;

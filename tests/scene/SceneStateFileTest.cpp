@@ -359,7 +359,7 @@ TEST(SceneStateFileTest, NamesKeepTheirLeadingSpacesAndTheirLength) {
     ASSERT_EQ(back.LoadSkeletons(tree.dataFolder()), std::nullopt);
     back.meshCatalog.scan();
     test::RecordingDevice device;
-    back.device = &device;
+    back.setDevice(&device);
     testing::RecordingSlotLoader loader(back);
     ScriptedPrompts prompts;
     back.ReadStateFile(folder / "s.kms", prompts);

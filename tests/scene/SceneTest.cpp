@@ -649,5 +649,26 @@ TEST(AdjustJointTest, SceneCodesCommitBeforeChangingJoint) {
     EXPECT_EQ(scene.sliderResolution, 2);
 }
 
+TEST(SceneOperationsTest, AMissingActionFallsBackToTheFiguresOwnAnimation) {
+    Scene scene;
+    Sequencer& s = scene.sequencer;
+    const int action = s.AddChild(1)->id;
+    s.SetAction(action, 4, "walk", 6, "run");
+    const int wait = s.AddChild(1)->id;
+    s.ChangeKind(wait, static_cast<int>(CommandKind::Wait));
+
+    EXPECT_TRUE(scene.forgetMissingAction(action, false));
+    EXPECT_EQ(s.FindNode(action)->low, 4);
+    EXPECT_EQ(s.FindNode(action)->high, -1);
+    EXPECT_TRUE(scene.forgetMissingAction(action, true));
+    EXPECT_EQ(s.FindNode(action)->low, -1);
+    EXPECT_EQ(s.FindNode(action)->label, "walk:run");  // the label stays as it was
+    EXPECT_EQ(s.FindNode(action)->actionName1, "walk");
+
+    EXPECT_FALSE(scene.forgetMissingAction(wait, true));
+    EXPECT_FALSE(scene.forgetMissingAction(999, true));
+    EXPECT_EQ(s.FindNode(wait)->low, 0);
+}
+
 }  // namespace
 }  // namespace kinemor

@@ -35,7 +35,7 @@ TEST(SceneViewStart, NewDeviceGetsDefaultStatesAndTheSceneItsDevice) {
         EXPECT_EQ(d.light(light), DirectionalLight{});
     }
     EXPECT_EQ(d.projection, SceneView::projection(640, 480));
-    EXPECT_EQ(h.scene.device, &d);
+    EXPECT_EQ(h.scene.device(), &d);
     EXPECT_TRUE(h.prompts.shown.empty());
 }
 
@@ -206,7 +206,7 @@ TEST(SceneViewTick, DisplayStatesSkipOrRestart) {
     EXPECT_FALSE(h.tick());
     EXPECT_EQ(h.host.created, 2);
     EXPECT_TRUE(h.view.loading());
-    EXPECT_EQ(h.scene.device, &h.device());
+    EXPECT_EQ(h.scene.device(), &h.device());
     EXPECT_TRUE(h.tick());
 }
 
@@ -282,7 +282,7 @@ TEST(SceneViewMove, LightsAndAmbientComeBackOnARecreatedDevice) {
     const DirectionalLight before = h.device().light(1);
 
     h.view.ContextLost();
-    EXPECT_EQ(h.scene.device, nullptr);
+    EXPECT_EQ(h.scene.device(), nullptr);
     h.view.StartDevice(false);
     EXPECT_EQ(h.device().ambient, 0xFFFFFFFFu);
     h.tick();

@@ -78,14 +78,12 @@ CommandNode* PanelActions::nodeOf(const CommandResult& result) {
     return result.selectNode > 0 ? scene_.sequencer.FindNode(result.selectNode) : nullptr;
 }
 
-void PanelActions::resetActionIndex(CommandNode& node, bool first) {
-    (first ? node.low : node.high) = -1;
+void PanelActions::resetActionIndex(const CommandNode& node, bool first) {
+    scene_.forgetMissingAction(node.id, first);
 }
 
 bool PanelActions::takeCatalogChanged() {
-    const bool changed = scene_.animationCatalog.changed();
-    scene_.animationCatalog.clearChanged();
-    return changed;
+    return scene_.takeAnimationCatalogChanged();
 }
 
 }  // namespace kinemor

@@ -70,7 +70,7 @@ class PanelActions {
     // The node a command asks to select, or none.
     CommandNode* nodeOf(const CommandResult& result);
     // Sets an Action node's first or second action back to "<Edit>" when it names no entry.
-    void resetActionIndex(CommandNode& node, bool first);
+    void resetActionIndex(const CommandNode& node, bool first);
     // The catalog's "scanned again" flag, taken by the first action list.
     bool takeCatalogChanged();
 
