@@ -13,6 +13,7 @@
 #include <cstdio>
 
 #include "scene/Scene.h"
+#include "sequencer/CommandNode.h"
 #include "support/ScriptedPrompts.h"
 #include "ui/shell/ControlPanel.h"
 #include "ui/shell/EditorMenus.h"
@@ -41,6 +42,42 @@ void save(QWidget& widget, const QDir& folder, const char* name) {
     const QString path = folder.filePath(QString::fromLatin1(name) + ".png");
     if (!widget.grab().save(path))
         std::fprintf(stderr, "could not write %s\n", qPrintable(path));
+}
+
+// Sim1's tree: a skill played three times, a wait for the space bar, then one of two skills
+// chosen at random.
+void buildSequence(Scene& scene) {
+    Sequencer& sequencer = scene.sequencer;
+    auto skill = [&](std::string_view name) {
+        for (int i = 0; i < scene.animationCatalog.count(); ++i)
+            if (scene.animationCatalog.nameOf(i) == name)
+                return i;
+        return -1;
+    };
+    auto action = [&](int parent, std::string_view name) {
+        CommandNode* node = sequencer.AddChild(parent);
+        if (!node)
+            return;
+        const int id = node->id;
+        sequencer.ChangeKind(id, static_cast<int>(CommandKind::Action));
+        sequencer.SetAction(id, skill(name), name, -1, std::nullopt);
+    };
+    CommandNode* loop = sequencer.AddChild(1);
+    if (!loop)
+        return;
+    const int loopId = loop->id;
+    sequencer.ChangeKind(loopId, static_cast<int>(CommandKind::Loop));
+    sequencer.FindNode(loopId)->MakeLoop(3);
+    action(loopId, "demo-walk");
+    if (CommandNode* wait = sequencer.AddChild(1))
+        sequencer.ChangeKind(wait->id, static_cast<int>(CommandKind::Wait));
+    CommandNode* random = sequencer.AddChild(1);
+    if (!random)
+        return;
+    const int randomId = random->id;
+    sequencer.ChangeKind(randomId, static_cast<int>(CommandKind::RandomSelect));
+    action(randomId, "demo-wave");
+    action(randomId, "demo-jump");
 }
 
 void showPage(MainWindow& window, int page) {
@@ -98,6 +135,7 @@ int main(int argc, char* argv[]) {
     window.controlPanel()->refreshLightsCamera(true);
     settle(window, 200);
     save(window, out, "page-lights-camera");
+    buildSequence(scene);
     showPage(window, 2);
     save(window, out, "page-sequencing");
 
