@@ -62,7 +62,7 @@ void EditorRoundTripTest::poseToCapturedSkillThroughTheMenus() {
     QVERIFY(QTest::qWaitFor(
         [&] {
             h.window->runIdlePass();
-            return h.scene().current().parts[kBodySlot].loaded;
+            return h.scene().current().parts[kBodySlot]->loaded;
         },
         20000));
 

@@ -120,8 +120,8 @@ int main(int argc, char* argv[]) {
     window.controlPanel()->refreshCharacter(false, true);
     QElapsedTimer waited;
     waited.start();
-    while (!(scene.characters[0].parts[kBodySlot].loaded &&
-             scene.characters[1].parts[kBodySlot].loaded) &&
+    while (!(scene.characters[0].parts[kBodySlot]->loaded &&
+             scene.characters[1].parts[kBodySlot]->loaded) &&
            waited.elapsed() < 20000)
         settle(window, 50);
 
