@@ -85,6 +85,7 @@ void KeyframeAnimation::reset(int n) {
     saved_ = true;
     restApplied_ = false;
     editChannel_ = kNoChannel;
+    editedChannels_ = 0;
 }
 
 AnimationContent KeyframeAnimation::content() const {
@@ -99,6 +100,7 @@ AnimationContent KeyframeAnimation::content() const {
     c.names = names_;
     c.translatedParts.assign(translatedParts().begin(), translatedParts().end());
     c.rotatedParts.assign(rotatedParts().begin(), rotatedParts().end());
+    c.editedChannels = editedChannels_;
     return c;
 }
 
@@ -116,6 +118,7 @@ void KeyframeAnimation::restoreContent(const AnimationContent& c) {
         addTranslatedPart(channel);
     for (const std::int32_t joint : c.rotatedParts)
         addRotatedPart(joint);
+    editedChannels_ = c.editedChannels;
     // The cursors index keys: keep them inside the restored keys, at the key the time has
     // reached, so the next tick goes on from there.
     const int lastPair = std::max(poses_.size() - 2, 0);
@@ -424,6 +427,9 @@ bool KeyframeAnimation::commitEdit() {
             unchanged = poses_.get(static_cast<int>(i))->applyDelta(editChannel_, editDelta_, *w) &&
                         unchanged;
         }
+        const int bit = editChannel_ + 2;
+        if (!unchanged && bit >= 0 && bit < 32)
+            editedChannels_ |= std::uint32_t{1} << bit;
     } else {
         Pose* target = mode_ == AnimationMode::Keyframed ? poses_.get(selectedKey_) : poses_.get(0);
         if (target)
@@ -592,6 +598,23 @@ bool KeyframeAnimation::setRotatedParts(std::span<const int> joints) {
         if (!addRotatedPart(j))
             return false;
     return true;
+}
+
+bool KeyframeAnimation::editedOutsideParts() const {
+    auto holds = [](std::span<const std::int32_t> parts, int part) {
+        return std::find(parts.begin(), parts.end(), part) != parts.end();
+    };
+    for (int channel = kRootChannel; channel < kJointCount; ++channel) {
+        if ((editedChannels_ & (std::uint32_t{1} << (channel + 2))) == 0)
+            continue;
+        // Translated parts number root 0 and pelvis 1; rotated parts are joint numbers.
+        const bool held = isJointChannel(channel)
+                              ? holds(rotatedParts(), channel)
+                              : holds(translatedParts(), channel == kRootChannel ? 0 : 1);
+        if (!held)
+            return true;
+    }
+    return false;
 }
 
 }  // namespace kinemor

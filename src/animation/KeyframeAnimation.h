@@ -62,6 +62,7 @@ struct AnimationContent {
     AnimationNames names;
     std::vector<std::int32_t> translatedParts;
     std::vector<std::int32_t> rotatedParts;
+    std::uint32_t editedChannels = 0;
 };
 
 // What a character plays and edits: a single static pose, a keyframe animation played once or
@@ -177,6 +178,9 @@ class KeyframeAnimation {
     // Replaces a list; false (and the first 99 kept) when it holds more than 99 entries.
     bool setTranslatedParts(std::span<const int> channels);
     bool setRotatedParts(std::span<const int> joints);
+    // True when a per-frame commit changed a channel the part lists do not hold: rewriting the
+    // skill's data over its own part lists would drop that edit.
+    bool editedOutsideParts() const;
 
   private:
     Pose* keyAt(int i) { return poses_.get(i); }
@@ -208,6 +212,8 @@ class KeyframeAnimation {
     std::array<std::int32_t, kMaxParts> translatedParts_{};
     std::array<std::int32_t, kMaxParts> rotatedParts_{};
     std::int32_t keyCursor_ = 1;
+    // Channels (bit channel + 2) that per-frame commits changed since the content was replaced.
+    std::uint32_t editedChannels_ = 0;
 };
 
 }  // namespace kinemor

@@ -176,7 +176,7 @@ Message writeCfp(KeyframeAnimation& animation, const std::filesystem::path& cfpP
 }
 
 bool skillNeedsFileName(const KeyframeAnimation& animation) {
-    if (animation.names().count() < 2)
+    if (animation.names().count() < 2 || animation.editedOutsideParts())
         return true;
     return !SkillChannels(animation.translatedParts(), animation.rotatedParts()).allPresent();
 }

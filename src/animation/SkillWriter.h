@@ -36,7 +36,8 @@ std::vector<std::uint8_t> encodeCfp(const KeyframeAnimation& animation,
                                     std::span<const std::int32_t> rotatedParts);
 
 // True when a plain Save cannot keep the skill's data: it was never loaded or saved as a skill,
-// or one of its parts has no pose float (a bone the skeleton lacks). Save then works as Save As.
+// one of its parts has no pose float (a bone the skeleton lacks), or an edit changed a channel
+// outside its part lists. Save then works as Save As.
 bool skillNeedsFileName(const KeyframeAnimation& animation);
 
 // The skill name written for a CMX path: the file name without folder and extension, at most 99

@@ -81,7 +81,8 @@ CommandResult runMenu(Scene& scene, Prompts& prompts, const ExportSknCommand& c)
 
 CommandResult runMenu(Scene& scene, Prompts& prompts, const HelpCommand&) {
     CommandResult r;
-    const std::filesystem::path page = helpPagePath(scene.dataFolder);
+    const std::filesystem::path page =
+        helpPagePath(scene.programFolder.empty() ? scene.dataFolder : scene.programFolder);
     std::error_code error;
     const bool opened = std::filesystem::is_regular_file(page, error) && scene.openDocument(page);
     if (!opened)

@@ -180,6 +180,8 @@ class Scene {
     }
 
     std::filesystem::path dataFolder;
+    // The folder of the program, where its user's guide is installed; empty: the data folder.
+    std::filesystem::path programFolder;
     // Text handed from the scene to the view or the panel: a message line, or the name or path
     // of an item that failed to load.
     std::string exchangeText;

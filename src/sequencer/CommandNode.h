@@ -24,9 +24,6 @@ enum class CommandKind : std::int32_t {
 using NodeIndex = std::int32_t;
 inline constexpr NodeIndex kNoNode = -1;
 
-// Opaque handle of the node's item in the sequencing page's tree view; the model never reads it.
-using TreeItemHandle = std::int64_t;
-
 // One command of a sequencer tree. The tree links are kept by the Sequencer, which owns every
 // node; the initialisers below set the kind, its parameters and the label and leave every other
 // field alone.
@@ -55,7 +52,6 @@ class CommandNode {
     NodeIndex nextSibling() const { return nextSibling_; }
 
     CommandKind kind = CommandKind::Unset;
-    TreeItemHandle treeItem = 0;
     std::string label = "Unset";
     // Unique within its tree; the Root is 1.
     std::int32_t id = 0;

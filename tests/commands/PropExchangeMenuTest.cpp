@@ -172,6 +172,21 @@ TEST_F(MenuTest, HelpOpensThePageBesideTheProgramOrSaysItIsMissing) {
     viewerWorks = false;
     run(HelpCommand{});
     EXPECT_EQ(messageTexts(), std::vector<std::string>{"Help file not found | Help error"});
+
+    // With the program in a folder of its own, the page beside the program is the one opened.
+    viewerWorks = true;
+    opened.clear();
+    scene.programFolder = user / "program";
+    prompts.shown.clear();
+    run(HelpCommand{});
+    EXPECT_EQ(messageTexts(), std::vector<std::string>{"Help file not found | Help error"});
+    const auto installed = scene.programFolder / "Help" / "operation.htm";
+    std::filesystem::create_directories(installed.parent_path());
+    user.write(installed, "<html></html>");
+    prompts.shown.clear();
+    run(HelpCommand{});
+    EXPECT_TRUE(prompts.shown.empty());
+    EXPECT_EQ(opened, std::vector<std::filesystem::path>{installed});
 }
 
 TEST(CaptureNaming, SeriesStartAtNumberZero) {

@@ -111,5 +111,59 @@ TEST_F(SkillMenuTest, SaveOfANeverSavedSkillAsksForAName) {
     EXPECT_EQ(animation().poses().size(), 6);
 }
 
+TEST_F(SkillMenuTest, SaveAfterAnEditOutsideTheSkillsPartsAsksForANewFile) {
+    const auto file = container("one.cmx.bcf", {{"walk", 10}});
+    const auto cfp = tree.gameData() / "Animation" / "walk-anim.cfp";
+    const Quaternion turn{0.2f, 0.0f, 0.0f, 0.98f};
+    struct Case {
+        const char* what;
+        bool insideParts;
+    };
+    for (const Case c : {Case{"the pelvis translation the skill records", true},
+                         Case{"a joint the skill does not record", false}}) {
+        SCOPED_TRACE(c.what);
+        prompts = ScriptedPrompts{};
+        prompts.openAnswers.push_back(file);
+        run(LoadSkillCommand{});
+        ASSERT_TRUE(prompts.messages().empty()) << messageTexts().front();
+        ASSERT_EQ(animation().rotatedParts().size(), 1u);
+        const int recorded = animation().rotatedParts()[0];
+        const int joint = (recorded + 1) % kJointCount;
+        animation().setEdit(c.insideParts ? kPelvisChannel : joint, turn, 2, 0, 0);
+        const std::string cfpBefore = ScratchFolder::read(cfp);
+
+        // Cancelling the new file's dialog leaves the game's data and the unsaved edit alone.
+        run(SaveSkillCommand{false});
+        if (c.insideParts) {
+            EXPECT_EQ(prompts.fileRequests.size(), 1u);  // only the open dialog
+            EXPECT_NE(ScratchFolder::read(cfp), cfpBefore);
+            EXPECT_TRUE(animation().saved());
+            continue;
+        }
+        ASSERT_EQ(prompts.fileRequests.size(), 2u);
+        EXPECT_EQ(prompts.fileRequests[1].filters, "Animations (*.cmx)");
+        EXPECT_EQ(ScratchFolder::read(cfp), cfpBefore);
+        EXPECT_FALSE(animation().saved());
+
+        // Given a file, the skill is written with every channel, the edit included.
+        prompts.saveAnswers.push_back(user / "edited.cmx");
+        run(SaveSkillCommand{false});
+        EXPECT_TRUE(prompts.messages().empty()) << messageTexts().front();
+        EXPECT_TRUE(animation().saved());
+        const float edited = animation().poses().get(2)->joints[static_cast<std::size_t>(joint)].x;
+        EXPECT_NEAR(edited, turn.x, 0.05f);
+        prompts.openAnswers.push_back(user / "edited.cmx");
+        animation().reset(1);
+        run(LoadSkillCommand{});
+        ASSERT_EQ(animation().poses().size(), 5);
+        EXPECT_NEAR(animation().poses().get(2)->joints[static_cast<std::size_t>(joint)].x, edited,
+                    0.01f);
+        // Saved again straight away, it goes to its own files without a dialog.
+        const std::size_t requests = prompts.fileRequests.size();
+        run(SaveSkillCommand{false});
+        EXPECT_EQ(prompts.fileRequests.size(), requests);
+    }
+}
+
 }  // namespace
 }  // namespace kinemor::testing

@@ -123,7 +123,7 @@ struct World {
         for (Character& c : scene.characters)
             c.animation.setSkeleton(&scene.skeletonOf(c));
         addWave(scene);
-        scene.device = &device;
+        scene.setDevice(&device);
         scene.meshCatalog.filter().filterOn = false;
     }
 

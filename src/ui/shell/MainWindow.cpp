@@ -45,7 +45,9 @@ MainWindow::MainWindow(MainWindowOptions options)
         prompts_ = ownPrompts_.get();
     }
     actions_ = std::make_unique<PanelActions>(*scene_, *prompts_);
-    // The help page opens in the desktop's browser.
+    // The help page is installed beside the program (the data folder may be anywhere) and
+    // opens in the desktop's browser.
+    scene_->programFolder = QCoreApplication::applicationDirPath().toStdString();
     scene_->setDocumentOpener([](const std::filesystem::path& page) {
         return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(page.string())));
     });
