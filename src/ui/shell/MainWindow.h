@@ -14,6 +14,7 @@
 
 namespace kinemor {
 
+class Autosave;
 class ControlPanel;
 class PanelActions;
 class Prompts;
@@ -27,6 +28,10 @@ struct MainWindowOptions {
     QString settingsPath;
     // Messages and dialogs; none for the window's own.
     Prompts* prompts = nullptr;
+    // Where unsaved work is kept; empty for the user's own ($XDG_STATE_HOME/kinemor/recovery).
+    std::filesystem::path recoveryFolder;
+    // The wait after the last change before unsaved work is kept; 0 for the usual one.
+    int autosaveMilliseconds = 0;
 };
 
 // The editor window: the control panel and the scene view side by side, the menus, the title
@@ -45,6 +50,7 @@ class MainWindow final : public QMainWindow {
     QSplitter* splitter() const { return splitter_; }
     QAction* commandAction(int id) const { return menus_.action(id); }
     bool initFailed() const { return initFailed_; }
+    Autosave& autosave() const { return *autosave_; }
 
     // One idle pass: the panel's refresh, the view's display tick, the title, the menu states.
     void runIdlePass();
@@ -70,11 +76,13 @@ class MainWindow final : public QMainWindow {
     void updateMenuStates();
     void armIdlePass(int milliseconds);
     void writeSettings();
+    void startAutosave();
 
     MainWindowOptions options_;
     std::unique_ptr<Scene> scene_;
     std::unique_ptr<PanelActions> actions_;
     std::unique_ptr<Prompts> ownPrompts_;
+    std::unique_ptr<Autosave> autosave_;
     Prompts* prompts_ = nullptr;
     EditorSettings settings_;
     EditorMenus menus_;
