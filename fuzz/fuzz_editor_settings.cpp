@@ -136,7 +136,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkRoundTrip(settings);
 
     // The values reach a scene; what the scene hands back for the file reads again as itself.
-    Scene scene;
+    // One scene serves every input (making one costs more than the rest of a run); the checks
+    // below hold whatever an earlier input left in it.
+    static Scene scene;
     settings.applyTo(scene);
     EditorSettings taken = settings;
     taken.takeFrom(scene);
