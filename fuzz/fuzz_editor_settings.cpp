@@ -38,8 +38,8 @@ Ini parseIni(std::string_view text) {
             continue;
         if (line.front() == '[') {
             const std::size_t close = line.find(']');
-            section = std::string(line.substr(1, close == std::string_view::npos ? line.size() - 1
-                                                                                   : close - 1));
+            section = std::string(
+                line.substr(1, close == std::string_view::npos ? line.size() - 1 : close - 1));
             continue;
         }
         const std::size_t equals = line.find('=');
@@ -94,9 +94,9 @@ void checkUsable(const EditorSettings& s) {
 // A window placed on a screen lies wholly on it (sums in a wider type: the check must not
 // overflow where the placement did not).
 void checkPlacement(const EditorSettings& s) {
-    constexpr ScreenRect kScreens[] = {
-        {0, 0, 1280, 900}, {0, 0, 640, 480}, {-1920, 0, 1920, 1080}, {1280, -200, 800, 600},
-        {0, 0, 1, 1},      {0, 0, 7680, 4320}};
+    constexpr ScreenRect kScreens[] = {{0, 0, 1280, 900},      {0, 0, 640, 480},
+                                       {-1920, 0, 1920, 1080}, {1280, -200, 800, 600},
+                                       {0, 0, 1, 1},           {0, 0, 7680, 4320}};
     for (const ScreenRect& screen : kScreens) {
         const ScreenRect r = s.placeOn(screen);
         KINEMOR_FUZZ_CHECK(r.width > 0 && r.width <= screen.width);
@@ -129,8 +129,7 @@ void checkRoundTrip(const EditorSettings& s) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const EditorSettings settings =
-        readIni(parseIni({reinterpret_cast<const char*>(data), size}));
+    const EditorSettings settings = readIni(parseIni({reinterpret_cast<const char*>(data), size}));
     checkUsable(settings);
     checkPlacement(settings);
     checkRoundTrip(settings);

@@ -101,7 +101,8 @@ class Watchdog {
                 since = std::chrono::steady_clock::now();
                 continue;
             }
-            if (std::chrono::steady_clock::now() - since > std::chrono::seconds(options_.stuckSeconds)) {
+            if (std::chrono::steady_clock::now() - since >
+                std::chrono::seconds(options_.stuckSeconds)) {
                 const std::lock_guard lock(mutex_);
                 std::fprintf(stderr,
                              "monkey: STUCK for %d s in action %ld (%s); replay with --seed %u "
@@ -173,21 +174,35 @@ class Monkey {
                 std::fflush(stderr);
             }
         }
-        std::printf("monkey: seed %u, %ld actions in %.1f s (%d messages, %d questions, %d dialogs, "
-                    "%d restarts)\n",
-                    options_.seed, options_.actions, secondsSince(started), prompts_.messages,
-                    prompts_.questions, prompts_.dialogs, restarts_);
+        std::printf(
+            "monkey: seed %u, %ld actions in %.1f s (%d messages, %d questions, %d dialogs, "
+            "%d restarts)\n",
+            options_.seed, options_.actions, secondsSince(started), prompts_.messages,
+            prompts_.questions, prompts_.dialogs, restarts_);
         window_.reset();
     }
 
   private:
     enum Action {
-        kMenu, kSlider, kButton, kCombo, kTree, kList, kTyping, kTab, kKey, kViewDrag, kResize,
-        kWait, kMinimise, kRestart, kCount
+        kMenu,
+        kSlider,
+        kButton,
+        kCombo,
+        kTree,
+        kList,
+        kTyping,
+        kTab,
+        kKey,
+        kViewDrag,
+        kResize,
+        kWait,
+        kMinimise,
+        kRestart,
+        kCount
     };
     static constexpr const char* kActionNames[kCount] = {
-        "menu command", "slider drag", "button",  "combo pick", "tree pick",
-        "list pick",    "typing",      "tab",     "key",        "view drag",
+        "menu command", "slider drag", "button",   "combo pick", "tree pick",
+        "list pick",    "typing",      "tab",      "key",        "view drag",
         "resize",       "wait",        "minimise", "restart"};
     static constexpr int kWeights[kCount] = {22, 12, 16, 5, 10, 6, 5, 6, 6, 5, 3, 5, 1, 1};
 
@@ -223,9 +238,8 @@ class Monkey {
             if (id != 0 && id != command::kHelp && id != command::kExit)
                 commands_.push_back(action);
         }
-        std::sort(commands_.begin(), commands_.end(), [](QAction* a, QAction* b) {
-            return a->data().toInt() < b->data().toInt();
-        });
+        std::sort(commands_.begin(), commands_.end(),
+                  [](QAction* a, QAction* b) { return a->data().toInt() < b->data().toInt(); });
     }
 
     int weighted() {
@@ -238,7 +252,8 @@ class Monkey {
     bool chance(int oneIn) { return number(1, oneIn) == 1; }
     template <typename T>
     T* pick(const std::vector<T*>& list) {
-        return list.empty() ? nullptr : list[static_cast<std::size_t>(number(0, int(list.size()) - 1))];
+        return list.empty() ? nullptr
+                            : list[static_cast<std::size_t>(number(0, int(list.size()) - 1))];
     }
     QPoint pointIn(const QRect& r) {
         return {number(r.left(), std::max(r.left(), r.right())),
@@ -299,8 +314,9 @@ class Monkey {
                 break;
             case kTyping:
                 if (QLineEdit* e = pick(usable<QLineEdit>(&w))) {
-                    static const char* const kTexts[] = {"", "0", "1", "7", "-3", "40", "999999999",
-                                                         "-999999999", "2147483647", "abc"};
+                    static const char* const kTexts[] = {
+                        "",   "0",         "1",          "7",          "-3",
+                        "40", "999999999", "-999999999", "2147483647", "abc"};
                     e->setFocus();
                     e->selectAll();
                     QTest::keyClicks(e, kTexts[number(0, std::size(kTexts) - 1)]);
@@ -311,11 +327,10 @@ class Monkey {
                 w.controlPanel()->tabs()->setCurrentIndex(number(0, 2));
                 break;
             case kKey: {
-                static const Qt::Key kKeys[] = {Qt::Key_Space, Qt::Key_Return, Qt::Key_Escape,
-                                                Qt::Key_Delete, Qt::Key_Up,    Qt::Key_Down,
-                                                Qt::Key_Left,  Qt::Key_Right, Qt::Key_PageDown,
-                                                Qt::Key_Home,  Qt::Key_Tab,   Qt::Key_F1,
-                                                Qt::Key_A};
+                static const Qt::Key kKeys[] = {
+                    Qt::Key_Space, Qt::Key_Return, Qt::Key_Escape, Qt::Key_Delete,   Qt::Key_Up,
+                    Qt::Key_Down,  Qt::Key_Left,   Qt::Key_Right,  Qt::Key_PageDown, Qt::Key_Home,
+                    Qt::Key_Tab,   Qt::Key_F1,     Qt::Key_A};
                 QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &w;
                 QTest::keyClick(target, kKeys[number(0, std::size(kKeys) - 1)]);
                 break;
@@ -426,8 +441,8 @@ class Monkey {
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     const WalkOptions options = walkOptions(QApplication::arguments());
-    std::printf("monkey: seed %u, %ld actions (replay: %s --seed %u --actions %ld)\n",
-                options.seed, options.actions, argv[0], options.seed, options.actions);
+    std::printf("monkey: seed %u, %ld actions (replay: %s --seed %u --actions %ld)\n", options.seed,
+                options.actions, argv[0], options.seed, options.actions);
     std::fflush(stdout);
     QTemporaryDir scratch;
     if (!scratch.isValid())

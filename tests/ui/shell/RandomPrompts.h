@@ -50,10 +50,10 @@ class RandomPrompts final : public Prompts {
             return openable_.empty() ? saveFolder_ : openable_.front() / "below-a-file";
         if (chance(4) && !written_.empty())
             return pick(written_);  // replaces an earlier one
-        const std::string extension =
-            chance(6) ? std::string(".x") : request.defaultExtension.empty()
-                                                ? std::string()
-                                                : "." + request.defaultExtension;
+        const std::string extension = chance(6) ? std::string(".x")
+                                      : request.defaultExtension.empty()
+                                          ? std::string()
+                                          : "." + request.defaultExtension;
         const auto path = saveFolder_ / ("out" + std::to_string(number(0, 40)) + extension);
         written_.push_back(path);
         return path;
@@ -163,8 +163,8 @@ class RandomPrompts final : public Prompts {
         return list[static_cast<std::size_t>(index(list.size()))];
     }
     std::string newName() {
-        static const char* const kNames[] = {"", "  ", "a", "Default", "Stand", "x y z",
-                                             "tab\there", "%percent", "long"};
+        static const char* const kNames[] = {"",      "  ",        "a",        "Default", "Stand",
+                                             "x y z", "tab\there", "%percent", "long"};
         std::string name = kNames[index(std::size(kNames))];
         if (name == "long")
             name.assign(static_cast<std::size_t>(number(60, 300)), 'n');
