@@ -46,8 +46,7 @@ MainWindow::MainWindow(MainWindowOptions options)
     actions_ = std::make_unique<PanelActions>(*scene_, *prompts_);
     // The help page opens in the desktop's browser.
     scene_->openDocument = [](const std::filesystem::path& page) {
-        return QDesktopServices::openUrl(
-            QUrl::fromLocalFile(QString::fromStdString(page.string())));
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(page.string())));
     };
     if (options_.settingsPath.isEmpty())
         options_.settingsPath = SettingsFile::defaultPath();
