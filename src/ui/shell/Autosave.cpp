@@ -1,6 +1,6 @@
 #include "ui/shell/Autosave.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QEvent>
 
 #include <algorithm>
@@ -16,6 +16,7 @@ namespace kinemor {
 namespace {
 
 const std::filesystem::path kNoFolder;
+constexpr int kModalRetryMilliseconds = 1000;
 
 bool isUserInput(QEvent::Type type) {
     switch (type) {
@@ -112,6 +113,12 @@ void Autosave::noteChange() {
 
 void Autosave::saveNow() {
     timer_.stop();
+    // A dialog may be open in the middle of a command: the scene is kept once the command is
+    // done, as the idle pass waits for it too.
+    if (QApplication::activeModalWidget()) {
+        timer_.start(kModalRetryMilliseconds);
+        return;
+    }
     sinceFirstChange_.invalidate();
     if (!store_ || !started_ || !RecoveryStore::hasUnsavedWork(scene_))
         return;

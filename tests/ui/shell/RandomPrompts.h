@@ -121,8 +121,8 @@ class RandomPrompts final : public Prompts {
             return std::nullopt;
         NewKeyFrameResult result;
         // Mostly short animations; a long one now and then.
-        result.length = chance(50) ? number(dialog::kMinimumLength, dialog::kMaximumLength)
-                                   : number(dialog::kMinimumLength, 120);
+        result.length = chance(100) ? number(dialog::kMinimumLength, dialog::kMaximumLength)
+                                    : number(dialog::kMinimumLength, 120);
         result.startPose = pick(request.poseNames);
         if (!request.singlePose)
             result.finishPose = pick(request.poseNames);

@@ -2,6 +2,7 @@
 // runs the editor in a process of its own (this program started with --editor), makes edits,
 // waits for them to be kept, kills the process with SIGKILL and starts the editor again.
 #include <QCryptographicHash>
+#include <QDialog>
 #include <QFile>
 #include <QProcess>
 #include <QtTest>
@@ -93,6 +94,7 @@ class RecoveryTest : public QObject {
   private slots:
     void editsSurviveAKilledEditor();
     void unsavedWorkIsKeptAfterTheWaitAndGoesWhenSaved();
+    void nothingIsKeptWhileADialogIsOpen();
     void cleanExitRemovesTheFolder();
     void declinedRecoveryRemovesTheFolder();
     void damagedFolderIsReportedAndSetAside();
@@ -174,6 +176,26 @@ void RecoveryTest::unsavedWorkIsKeptAfterTheWaitAndGoesWhenSaved() {
     autosave.noteChange();
     QVERIFY(!fs::exists(folder));
     QVERIFY(!autosave.waiting());
+}
+
+void RecoveryTest::nothingIsKeptWhileADialogIsOpen() {
+    ShellHarness h;
+    h.autosaveMilliseconds = kShortWait;
+    MainWindow& w = h.start();
+    const fs::path contents = h.recoveryFolder() / "contents";
+    h.prompts.newKeyFrameAnswers.push_back(NewKeyFrameResult{30, "Default", "Default"});
+    w.dispatchCommand(menu_id::kNewBounce);
+    QVERIFY(w.autosave().waiting());
+    // A dialog of a command stays open past the wait: the scene may be half way through it.
+    QDialog dialog(&w);
+    bool keptWhileOpen = true;
+    QTimer::singleShot(4 * kShortWait, &dialog, [&] {
+        keptWhileOpen = fs::exists(contents);
+        dialog.accept();
+    });
+    dialog.exec();
+    QVERIFY(!keptWhileOpen);
+    QTRY_VERIFY_WITH_TIMEOUT(fs::exists(contents), 10000);
 }
 
 void RecoveryTest::cleanExitRemovesTheFolder() {
