@@ -11,6 +11,8 @@
 #include <QAbstractSlider>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
@@ -228,7 +230,7 @@ class Monkey {
         options.settingsPath = QString::fromStdString((scratch_ / "Kinemor5.ini").string());
         options.prompts = &prompts_;
         options.recoveryFolder = scratch_ / "state" / "kinemor" / "recovery";
-        options.autosaveMilliseconds = 25;
+        options.autosaveMilliseconds = 100;
         window_ = std::make_unique<MainWindow>(std::move(options));
         window_->show();
         commands_.clear();
@@ -444,7 +446,10 @@ int main(int argc, char* argv[]) {
     std::printf("monkey: seed %u, %ld actions (replay: %s --seed %u --actions %ld)\n", options.seed,
                 options.actions, argv[0], options.seed, options.actions);
     std::fflush(stdout);
-    QTemporaryDir scratch;
+    // Saves sync their files: in memory that costs nothing, on disk it would be most of a walk.
+    const bool memory = QFileInfo(QStringLiteral("/dev/shm")).isWritable();
+    QTemporaryDir scratch(memory ? QStringLiteral("/dev/shm/kinemor-monkey-XXXXXX")
+                                 : QDir::tempPath() + QStringLiteral("/kinemor-monkey-XXXXXX"));
     if (!scratch.isValid())
         return 2;
     Watchdog watchdog(options);
