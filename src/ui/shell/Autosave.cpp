@@ -2,9 +2,12 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <system_error>
 
@@ -64,6 +67,10 @@ Autosave::Autosave(Scene& scene, Prompts& prompts, const std::filesystem::path& 
 }
 
 Autosave::~Autosave() {
+    if (!probe_.empty()) {
+        std::error_code ec;
+        std::filesystem::remove(probe_, ec);
+    }
     if (QCoreApplication* app = QCoreApplication::instance())
         app->removeEventFilter(this);
 }
@@ -76,6 +83,7 @@ bool Autosave::offerRecovery() {
     if (!store_)
         return false;
     started_ = true;
+    startState_ = stateText();
     if (!store_->hasRecovery())
         return false;
     if (!prompts_.askYesNo(kQuestion, kCaption)) {
@@ -83,6 +91,9 @@ bool Autosave::offerRecovery() {
         return false;
     }
     const RecoveryResult result = store_->restore(scene_, prompts_);
+    // Restored trees count as unsaved until the editor closes cleanly.
+    if (result.restored)
+        startState_.clear();
     if (result.setAside) {
         prompts_.message("The unsaved work of the last session could not be read. It was kept in " +
                              result.setAside->string(),
@@ -98,7 +109,7 @@ void Autosave::noteChange() {
     checkQueued_ = false;
     if (!store_ || !started_)
         return;
-    if (!RecoveryStore::hasUnsavedWork(scene_)) {
+    if (!hasUnsavedWork()) {
         timer_.stop();
         sinceFirstChange_.invalidate();
         if (store_->hasRecovery())
@@ -120,7 +131,7 @@ void Autosave::saveNow() {
         return;
     }
     sinceFirstChange_.invalidate();
-    if (!store_ || !started_ || !RecoveryStore::hasUnsavedWork(scene_))
+    if (!store_ || !started_ || !hasUnsavedWork())
         return;
     if (const Message failed = store_->save(scene_)) {
         // Once per run of failures: a full disk must not bring up a box every two minutes.
@@ -130,6 +141,27 @@ void Autosave::saveNow() {
         return;
     }
     failureShown_ = false;
+}
+
+bool Autosave::hasUnsavedWork() {
+    return RecoveryStore::hasUnsavedWork(scene_) || stateText() != startState_;
+}
+
+std::string Autosave::stateText() {
+    // The trees and the appearance as a state file holds them, written where a file costs least.
+    if (probe_.empty()) {
+        std::error_code ec;
+        const bool memory = std::filesystem::is_directory("/dev/shm", ec) &&
+                            QFileInfo(QStringLiteral("/dev/shm")).isWritable();
+        probe_ = memory
+                     ? std::filesystem::path("/dev/shm") /
+                           ("kinemor-state-" + std::to_string(QCoreApplication::applicationPid()))
+                     : store_->folder().parent_path() / "changes.kms";
+    }
+    if (scene_.WriteStateFile(probe_))
+        return {};
+    std::ifstream in(probe_, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 void Autosave::discard() {

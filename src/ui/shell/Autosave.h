@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "scene/RecoveryStore.h"
 
@@ -18,6 +19,10 @@ class Scene;
 
 // Keeps the editor's unsaved work in the recovery folder while it runs, and offers it back at the
 // next start when a session ended without a clean exit.
+//
+// Unsaved work is an animation or pose library that is not saved, or sequencer trees and an
+// appearance that differ from those at the start: the model keeps no saved flag for them, so
+// trees the user did write to a state file are kept as well until the editor closes cleanly.
 //
 // While anything is unsaved, the work is written a fixed interval (two minutes) after the last
 // change: a single-shot timer that every change starts again. A user who never pauses that long
@@ -68,12 +73,20 @@ class Autosave final : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // Unsaved animations or library, or trees and appearance other than at the start.
+    bool hasUnsavedWork();
+    // The trees and appearance as a state file writes them.
+    std::string stateText();
+
     Scene& scene_;
     Prompts& prompts_;
     std::unique_ptr<RecoveryStore> store_;
     std::unique_ptr<QLockFile> lock_;
     QTimer timer_;
     QElapsedTimer sinceFirstChange_;
+    // The trees and appearance at the start; the model keeps no saved flag for them.
+    std::string startState_;
+    std::filesystem::path probe_;
     int milliseconds_;
     bool started_ = false;
     bool checkQueued_ = false;

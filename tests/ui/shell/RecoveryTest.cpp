@@ -94,6 +94,7 @@ class RecoveryTest : public QObject {
   private slots:
     void editsSurviveAKilledEditor();
     void unsavedWorkIsKeptAfterTheWaitAndGoesWhenSaved();
+    void treeEditsAloneAreKept();
     void nothingIsKeptWhileADialogIsOpen();
     void cleanExitRemovesTheFolder();
     void declinedRecoveryRemovesTheFolder();
@@ -176,6 +177,32 @@ void RecoveryTest::unsavedWorkIsKeptAfterTheWaitAndGoesWhenSaved() {
     autosave.noteChange();
     QVERIFY(!fs::exists(folder));
     QVERIFY(!autosave.waiting());
+}
+
+void RecoveryTest::treeEditsAloneAreKept() {
+    ShellHarness h;
+    h.autosaveMilliseconds = kShortWait;
+    MainWindow& w = h.start();
+    const fs::path folder = h.recoveryFolder();
+    Sequencer& s = h.scene().sequencer;
+    const int loop = s.AddChild(1)->id;
+    s.ChangeKind(loop, static_cast<int>(CommandKind::Loop));
+    s.FindNode(loop)->MakeLoop(7);
+    w.autosave().noteChange();
+    QVERIFY(w.autosave().waiting());
+    QTRY_VERIFY_WITH_TIMEOUT(fs::exists(folder / "contents"), 10000);
+    ShellHarness again;
+    fs::create_directories(again.recoveryFolder().parent_path());
+    fs::copy(folder, again.recoveryFolder());
+    again.prompts.yesNoAnswers = {true};
+    again.start();
+    QVERIFY(loopOfSevenIn(again.scene()));
+
+    // The tree as it was at the start: nothing is left to keep.
+    QVERIFY(s.RemoveNode(loop));
+    w.autosave().noteChange();
+    QVERIFY(!w.autosave().waiting());
+    QVERIFY(!fs::exists(folder));
 }
 
 void RecoveryTest::nothingIsKeptWhileADialogIsOpen() {
