@@ -169,8 +169,11 @@ class Monkey {
         for (long i = 0; i < options_.actions; ++i) {
             const int kind = weighted();
             watchdog.starting(i, kActionNames[kind]);
+            const auto actionStart = std::chrono::steady_clock::now();
             act(kind);
             settle();
+            seconds_[kind] += secondsSince(actionStart);
+            ++counts_[kind];
             if ((i + 1) % 10000 == 0) {
                 std::fprintf(stderr, "monkey: %ld actions, %.0f s\n", i + 1, secondsSince(started));
                 std::fflush(stderr);
@@ -181,6 +184,9 @@ class Monkey {
             "%d restarts)\n",
             options_.seed, options_.actions, secondsSince(started), prompts_.messages,
             prompts_.questions, prompts_.dialogs, restarts_);
+        for (int k = 0; k < kCount; ++k) {
+            std::printf("  %-13s %6ld actions %8.1f s\n", kActionNames[k], counts_[k], seconds_[k]);
+        }
         window_.reset();
     }
 
@@ -349,8 +355,8 @@ class Monkey {
                 }
                 break;
             case kWait:
-                for (int k = number(1, 8); k > 0; --k) {
-                    QTest::qWait(number(0, 40));
+                for (int k = number(1, 6); k > 0; --k) {
+                    QTest::qWait(number(0, 15));
                     w.runIdlePass();
                 }
                 break;
@@ -436,6 +442,8 @@ class Monkey {
     std::unique_ptr<MainWindow> window_;
     std::vector<QAction*> commands_;
     int restarts_ = 0;
+    double seconds_[kCount] = {};
+    long counts_[kCount] = {};
 };
 
 }  // namespace
