@@ -72,7 +72,7 @@ int exportObjFile(CliContext& context, const ExportOptions& o) {
     for (const auto& [slot, file] : slots) {
         if (file->empty())
             continue;
-        Mesh& mesh = figure.parts[static_cast<std::size_t>(slot)];
+        Mesh& mesh = figure.parts[static_cast<std::size_t>(slot)].edit();
         if (const Message m = mesh.load(*file, context.bodySkeleton()))
             return CliContext::fail(*m);
     }

@@ -52,9 +52,12 @@ CommandResult runMenu(Scene& scene, Prompts& prompts, const ImportObjCommand&) {
         report(prompts, r, *message, kImportError);
         return r;
     }
-    for (int slot = kFirstPropSlot; slot < kMeshSlotCount; ++slot)
-        character.parts[static_cast<std::size_t>(slot)].loaded = false;
-    character.parts[kFirstPropSlot] = std::move(imported);
+    for (int slot = kFirstPropSlot + 1; slot < kMeshSlotCount; ++slot) {
+        SharedMesh& part = character.parts[static_cast<std::size_t>(slot)];
+        if (part->loaded)
+            part = SharedMesh(part->unloadedCopy());
+    }
+    character.parts[kFirstPropSlot] = SharedMesh(std::move(imported));
     r.redrawView = true;
     return r;
 }
@@ -67,7 +70,7 @@ CommandResult runMenu(Scene& scene, Prompts& prompts, const ExportSknCommand& c)
     const auto path = prompts.saveFile(sknFiles());
     if (!path)
         return r;
-    const Mesh& mesh = figure(scene).parts[static_cast<std::size_t>(c.slot)];
+    const Mesh& mesh = *figure(scene).parts[static_cast<std::size_t>(c.slot)];
     // A slot without a loaded mesh still holds the arrays of its last mesh: it is written as
     // empty rather than as a mesh that is no longer shown.
     const Mesh empty;

@@ -31,15 +31,19 @@ int slotFor(const Character& c, SlotChoice choice) {
             break;
     }
     for (int slot = kFirstPropSlot; slot < kMeshSlotCount; ++slot) {
-        if (!c.parts[static_cast<std::size_t>(slot)].loaded)
+        if (!c.parts[static_cast<std::size_t>(slot)]->loaded)
             return slot;
     }
     return -1;
 }
 
 void clearProps(Character& c) {
-    for (int slot = kFirstPropSlot; slot < kMeshSlotCount; ++slot)
-        c.parts[static_cast<std::size_t>(slot)].loaded = false;
+    for (int slot = kFirstPropSlot; slot < kMeshSlotCount; ++slot) {
+        SharedMesh& part = c.parts[static_cast<std::size_t>(slot)];
+        // An empty mesh in its place, so a snapshot keeps the prop it recorded.
+        if (part->loaded)
+            part = SharedMesh(part->unloadedCopy());
+    }
 }
 
 CommandScope appearanceOf(std::size_t figure) {
@@ -70,10 +74,10 @@ CommandResult runMenu(Scene& scene, Prompts& prompts, const ChangeSlotCommand& c
     const std::size_t row = prop ? 0 : static_cast<std::size_t>(type);
     const int group = prop ? kPropGroup : type;
     const int category = prop ? kPropCategory : kHandCategory;
-    Mesh& mesh = character.parts[static_cast<std::size_t>(slot)];
     const Skeleton& skeleton = scene.skeletonOf(character);
 
-    if (row < mesh.meshNameByType.size()) {
+    if (row < character.parts[static_cast<std::size_t>(slot)]->meshNameByType.size()) {
+        Mesh& mesh = character.parts[static_cast<std::size_t>(slot)].edit();
         mesh.meshNameByType[row] = chosen->meshName;
         mesh.textureNameByType[row] = chosen->textureName;
     }

@@ -274,6 +274,13 @@ int EntryChain::pooledBlockCount() {
 
 NameTable::NameTable() : chain_(32767), id_(newTableId()) {}
 
+std::size_t NameTable::byteSize() const {
+    std::size_t bytes = sizeof(NameTable);
+    for (const EntryBlock* b = chain_.firstBlock(); b; b = b->next.get())
+        bytes += sizeof(EntryBlock);
+    return bytes;
+}
+
 NameTable::NameTable(const NameTable& other)
     : chain_(other.chain_), count_(other.count_), id_(newTableId()) {}
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -82,6 +83,8 @@ class NameTable {
     // entry(index), or "unknown".
     std::string_view name(int index) const;
     int count() const { return count_; }
+    // The memory the table holds: itself and its blocks.
+    std::size_t byteSize() const;
 
   private:
     // Every change of the table makes the cursors that threads keep for it stale.

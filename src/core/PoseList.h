@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -37,6 +38,11 @@ class PoseList {
     const Pose* get(int i) const;
     int size() const { return blocks_ * PoseBlock::kSize + used_ - PoseBlock::kSize; }
     int blockCount() const { return blocks_; }
+    // The memory the list holds: its blocks and their index.
+    std::size_t byteSize() const {
+        return sizeof(PoseList) + static_cast<std::size_t>(blocks_) * sizeof(PoseBlock) +
+               blockIndex_.capacity() * sizeof(PoseBlock*);
+    }
 
     static int pooledBlockCount();
 

@@ -5,6 +5,7 @@
 
 #include "core/Pose.h"
 #include "mesh/Mesh.h"
+#include "mesh/SharedMesh.h"
 
 namespace kinemor {
 
@@ -15,7 +16,9 @@ struct CharacterFigure {
     // 0 alone at the origin; 1 and -1 side by side; 2 and -2 facing each other.
     int placementStep = 0;
     Pose pose;
-    std::array<Mesh, kMeshSlotCount> parts;
+    // Shared with the appearance snapshots: a slot's mesh is replaced or copied, never changed
+    // where a snapshot can see it.
+    std::array<SharedMesh, kMeshSlotCount> parts;
     // The skinned vertices of each slot as last drawn. Drawing writes here, never into the
     // loaded meshes, which stay as read.
     std::array<std::vector<RenderVertex>, kMeshSlotCount> drawBuffers;

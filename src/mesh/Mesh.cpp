@@ -50,6 +50,16 @@ Message Mesh::load(const std::filesystem::path& path, const Skeleton& skel) {
     return std::nullopt;
 }
 
+Mesh Mesh::unloadedCopy() const {
+    Mesh fresh;
+    fresh.skeleton = skeleton;
+    fresh.texture = texture;
+    fresh.texturePath = texturePath;
+    fresh.textureNameByType = textureNameByType;
+    fresh.meshNameByType = meshNameByType;
+    return fresh;
+}
+
 bool Mesh::reserveFaces(std::int32_t n) {
     faceCount = n < 0 ? 0 : n;
     if (resizeArray(faces, n))

@@ -63,16 +63,17 @@ struct BlendEntry {
 
 // One skinned mesh of a character slot. Real vertices come first (drawn, textured, indexed by
 // faces); blend vertices follow (deformed, mixed into real vertices, never drawn). Every
-// per-vertex array holds realVertexCount + blendCount entries. A mesh lives in its slot for the
-// whole run and is loaded again and again, reusing its arrays.
+// per-vertex array holds realVertexCount + blendCount entries. A copy shares the texture with its
+// original; the figures keep their meshes as SharedMesh, which copies only to change a mesh that
+// a snapshot still holds.
 class Mesh {
   public:
     static constexpr std::size_t kMaxRememberedName = 49;
     static constexpr std::size_t kMaxTexturePath = 259;
 
     Mesh();
-    Mesh(const Mesh&) = delete;
-    Mesh& operator=(const Mesh&) = delete;
+    Mesh(const Mesh&) = default;
+    Mesh& operator=(const Mesh&) = default;
     Mesh(Mesh&&) noexcept = default;
     Mesh& operator=(Mesh&&) noexcept = default;
     ~Mesh();
@@ -81,6 +82,11 @@ class Mesh {
     // Against a skeleton that is not loaded nothing is read and the result is none. After a
     // successful read the mesh is deformed once with the rest pose.
     Message load(const std::filesystem::path& path, const Skeleton& skeleton);
+
+    // A new mesh that is not loaded and keeps what its slot remembers: the names chosen for each
+    // character type, the texture and the texture file. A file loaded into a slot is read into
+    // one of these, so that the mesh it replaces stays as it was.
+    Mesh unloadedCopy() const;
 
     // Set the count and make the arrays large enough; an array is reallocated only when it must
     // grow. reserveBlends sizes the per-vertex arrays for realVertexCount + n, so it comes after
@@ -122,7 +128,7 @@ class Mesh {
     std::string skinName;
     std::string textureName;
     Material material;
-    std::unique_ptr<TextureSurface> texture;
+    std::shared_ptr<TextureSurface> texture;
     bool loaded = false;
     std::vector<Face> faces;
     std::vector<Vector3> positions;

@@ -112,7 +112,8 @@ Message writeMeshObj(Mesh& mesh, TextOutput& obj, TextOutput& rev, const Pose& p
     return std::nullopt;
 }
 
-Message exportObj(CharacterFigure& character, const std::filesystem::path& path, const Pose& pose) {
+Message exportObj(const CharacterFigure& character, const std::filesystem::path& path,
+                  const Pose& pose) {
     if (path.empty())
         return kFailedToOpenOutput;
     SafeFile obj;
@@ -141,9 +142,11 @@ Message exportObj(CharacterFigure& character, const std::filesystem::path& path,
     int vertexBase = 1;
     Message message;
     for (const Part& part : kOrder) {
-        Mesh& mesh = character.parts[static_cast<std::size_t>(part.slot)];
-        if (!mesh.loaded)
+        const Mesh& shown = *character.parts[static_cast<std::size_t>(part.slot)];
+        if (!shown.loaded)
             continue;
+        // Written from a copy posed for the file: the figure's mesh stays as loaded.
+        Mesh mesh = shown;
         message = writeMeshObj(mesh, objText, revText, pose, vertexBase, part.label);
         if (message)
             break;

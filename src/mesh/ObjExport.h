@@ -18,7 +18,8 @@ struct Pose;
 // caller passes what the character shows. Both files are written completely or not at all when
 // they cannot be created or written ("Failed to open output file"); a bone matrix that cannot be
 // inverted ends the export with "Cannot invert a singular matrix", keeping what was written.
-Message exportObj(CharacterFigure& character, const std::filesystem::path& path, const Pose& pose);
+Message exportObj(const CharacterFigure& character, const std::filesystem::path& path,
+                  const Pose& pose);
 
 // One mesh's part of both files: its bones' inverse matrices (and those of the root) into the
 // companion file, its real vertices, normals and texture coordinates, and its faces grouped by

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstring>
 #include <span>
+#include <utility>
 
 #include "mesh/CharacterFigure.h"
 #include "mesh/Mesh.h"
@@ -64,8 +65,7 @@ inline BindingRows rowsOf(const Matrices& b) {
 }
 
 // Position times the transform and normal times the rotation: one vector product each.
-inline void placeVertex(const BindingRows& m, const Vector3& p, const Vector3& n,
-                        RenderVertex& v) {
+inline void placeVertex(const BindingRows& m, const Vector3& p, const Vector3& n, RenderVertex& v) {
     const Float4 position = m.row[0] * p.x + m.row[1] * p.y + m.row[2] * p.z + m.row[3];
     const Float4 normal = m.row[4] * n.x + m.row[5] * n.y + m.row[6] * n.z;
     v.x = position[0];
@@ -101,8 +101,7 @@ inline BindingRows rowsOf(const Matrices& b) {
     return {b.transform.m.data(), b.rotation.m.data()};
 }
 
-inline void placeVertex(const BindingRows& m, const Vector3& p, const Vector3& n,
-                        RenderVertex& v) {
+inline void placeVertex(const BindingRows& m, const Vector3& p, const Vector3& n, RenderVertex& v) {
     const float* t = m.t;
     const float* r = m.r;
     v.x = p.x * t[0] + p.y * t[4] + p.z * t[8] + t[12];
@@ -141,11 +140,10 @@ BoneMatrices boneTransform(const Skeleton& skeleton, int bone, const Pose& pose,
 namespace {
 
 // The deformation itself. Each binding's matrices go to matrices; positions and normals go over
-// the mesh's own drawn vertices, or over buffer when one is given (a copy of them, which carries
-// the texture coordinates).
-void deformInto(Mesh& mesh, const Pose* pose, const Matrix4x4* placement, bool blend,
-                std::array<BoneMatrices, kMaxBindings>& matrices,
-                std::vector<RenderVertex>* buffer) {
+// out, which holds the mesh's drawn vertices (the mesh's own, or a copy carrying the texture
+// coordinates). Without a computed vertex-to-binding map only the matrices are made.
+void deformInto(const Mesh& mesh, const Pose* pose, const Matrix4x4* placement, bool blend,
+                std::array<BoneMatrices, kMaxBindings>& matrices, RenderVertex* out) {
     if (!mesh.skeleton)
         return;
     const Skeleton& skeleton = *mesh.skeleton;
@@ -197,15 +195,12 @@ void deformInto(Mesh& mesh, const Pose* pose, const Matrix4x4* placement, bool b
     const auto count = static_cast<std::size_t>(total);
     if (total <= 0 || bindingCount == 0 || mesh.positions.size() < count ||
         mesh.normals.size() < count || mesh.renderVertices.size() < count ||
-        mesh.vertexBinding.size() < count) {
+        mesh.vertexBinding.size() < count || mesh.vertexBinding[0] < 0) {
         return;
     }
-    if (mesh.vertexBinding[0] < 0)
-        mesh.computeBindingMap();
 
     const Vector3* positions = mesh.positions.data();
     const Vector3* normals = mesh.normals.data();
-    RenderVertex* out = buffer ? buffer->data() : mesh.renderVertices.data();
     const std::int32_t* map = mesh.vertexBinding.data();
     std::array<BindingRows, kMaxBindings> rows;
     for (int i = 0; i < bindingCount; ++i)
@@ -246,7 +241,9 @@ void deformInto(Mesh& mesh, const Pose* pose, const Matrix4x4* placement, bool b
 
 void deform(Mesh& mesh, const Pose* pose, const Matrix4x4* placement, bool blend) {
     std::array<BoneMatrices, kMaxBindings> matrices;
-    deformInto(mesh, pose, placement, blend, matrices, nullptr);
+    if (!mesh.bindingMapComputed())
+        mesh.computeBindingMap();
+    deformInto(mesh, pose, placement, blend, matrices, mesh.renderVertices.data());
     if (!mesh.skeleton)
         return;
     const int bindingCount = std::clamp(mesh.bindingCount, 0, kMaxBindings);
@@ -259,14 +256,21 @@ void deform(Mesh& mesh, const Pose* pose, const Matrix4x4* placement, bool blend
 
 void deform(Mesh& mesh, const Pose* pose, const Matrix4x4* placement, bool blend,
             std::vector<RenderVertex>& out) {
+    if (!mesh.bindingMapComputed())
+        mesh.computeBindingMap();
+    deform(std::as_const(mesh), pose, placement, blend, out);
+}
+
+void deform(const Mesh& mesh, const Pose* pose, const Matrix4x4* placement, bool blend,
+            std::vector<RenderVertex>& out) {
     std::array<BoneMatrices, kMaxBindings> matrices;
     // A mesh that cannot be deformed is drawn as loaded.
     out.assign(mesh.renderVertices.begin(), mesh.renderVertices.end());
-    deformInto(mesh, pose, placement, blend, matrices, &out);
+    deformInto(mesh, pose, placement, blend, matrices, out.data());
 }
 
-void draw(Mesh& mesh, RenderDevice& device, std::vector<RenderVertex>& buffer, const Pose* pose,
-          const Matrix4x4* placement, bool blend) {
+void draw(const Mesh& mesh, RenderDevice& device, std::vector<RenderVertex>& buffer,
+          const Pose* pose, const Matrix4x4* placement, bool blend) {
     if (!mesh.loaded)
         return;
     device.setMaterial(mesh.material);
@@ -305,8 +309,11 @@ void drawCharacter(CharacterFigure& character, RenderDevice* device, bool blend)
         return;
     const Matrix4x4 placement = characterPlacement(character.placementStep);
     for (std::size_t slot = 0; slot < character.parts.size(); ++slot) {
-        draw(character.parts[slot], *device, character.drawBuffers[slot], &character.pose,
-             &placement, blend);
+        SharedMesh& part = character.parts[slot];
+        // A mesh changed by hand since its load has its map made once, here.
+        if (part->loaded && !part->bindingMapComputed() && part->vertexCount() > 0)
+            part.edit().computeBindingMap();
+        draw(*part, *device, character.drawBuffers[slot], &character.pose, &placement, blend);
     }
 }
 

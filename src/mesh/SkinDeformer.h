@@ -42,12 +42,16 @@ void deform(Mesh& mesh, const Pose* pose, const Matrix4x4* placement, bool blend
 // when out must grow.
 void deform(Mesh& mesh, const Pose* pose, const Matrix4x4* placement, bool blend,
             std::vector<RenderVertex>& out);
+// The same for a mesh that must not change (a figure's shared mesh): one whose vertex-to-binding
+// map was not computed comes out as stored.
+void deform(const Mesh& mesh, const Pose* pose, const Matrix4x4* placement, bool blend,
+            std::vector<RenderVertex>& out);
 
 // Deforms a loaded mesh into buffer and draws its real vertices from there; a mesh that is not
 // loaded is left alone. Without a texture the device's stage 0 keeps the texture the previous
 // draw set.
-void draw(Mesh& mesh, RenderDevice& device, std::vector<RenderVertex>& buffer, const Pose* pose,
-          const Matrix4x4* placement, bool blend);
+void draw(const Mesh& mesh, RenderDevice& device, std::vector<RenderVertex>& buffer,
+          const Pose* pose, const Matrix4x4* placement, bool blend);
 
 // The placement of a character at a placement step: side by side along z for -1..1, facing
 // each other beyond (negative steps turned half about the vertical axis).

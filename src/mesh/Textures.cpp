@@ -121,16 +121,20 @@ Message reloadTexture(Mesh& mesh, RenderDevice& device, int textureMode) {
 }
 
 void releaseTextures(CharacterFigure& character) {
-    for (Mesh& mesh : character.parts)
-        mesh.texture.reset();
+    for (SharedMesh& part : character.parts) {
+        if (part->texture)
+            part.edit().texture.reset();
+    }
 }
 
 Message reloadTextures(CharacterFigure& character, RenderDevice& device, int textureMode) {
     // Each slot on its own: one texture that cannot be made again must not strip the head, body
     // and hands after it.
     Message first;
-    for (Mesh& mesh : character.parts) {
-        const Message message = reloadTexture(mesh, device, textureMode);
+    for (SharedMesh& part : character.parts) {
+        if (!part->loaded || part->texturePath.empty())
+            continue;
+        const Message message = reloadTexture(part.edit(), device, textureMode);
         if (!first)
             first = message;
     }
@@ -143,12 +147,17 @@ Message loadSlotFile(CharacterFigure& character, const std::filesystem::path& pa
     // A slot the character does not have has no file to receive either.
     if (path.empty() || slot < 0 || slot >= kMeshSlotCount)
         return kFileNotFound;
-    Mesh& mesh = character.parts[static_cast<std::size_t>(slot)];
-    if (isMesh)
-        return mesh.load(path, skeleton);
+    SharedMesh& part = character.parts[static_cast<std::size_t>(slot)];
+    if (isMesh) {
+        // Read into a new mesh: the one it replaces may still be held by a snapshot.
+        Mesh mesh = part->unloadedCopy();
+        const Message message = mesh.load(path, skeleton);
+        part = SharedMesh(std::move(mesh));
+        return message;
+    }
     if (!device)
         return kTextureDeviceUndefined;
-    return loadTexture(mesh, path, *device, textureMode);
+    return loadTexture(part.edit(), path, *device, textureMode);
 }
 
 }  // namespace kinemor

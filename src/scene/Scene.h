@@ -12,6 +12,7 @@
 #include "gamedata/AnimationCatalog.h"
 #include "gamedata/MeshCatalog.h"
 #include "platform/DialogRules.h"
+#include "scene/AppearanceSnapshot.h"
 #include "scene/Character.h"
 #include "scene/LightsCameraState.h"
 #include "scene/SceneChanges.h"
@@ -104,6 +105,16 @@ class Scene {
     void LoadAppearance();
     void LoadRememberedPart(int figure, int slot);
     void ChooseHand(int figure, int side);
+
+    // What the figure (0 Sim1, 1 Sim2) looks like, its meshes shared with it.
+    AppearanceSnapshot appearanceSnapshot(int figure) const;
+    // Puts a figure's appearance back as the snapshot holds it, and refreshes what follows from
+    // it: the figure's animation plays on the snapshot's skeleton, a texture that was released
+    // with an earlier device is made again through the current one, the background colour
+    // follows when the figure is the controlled one, and the view redraws. The animation's
+    // content and playback stay as they are, and so do the arrangement and the controlled
+    // figure. The result asks for a redraw and a refill of the character page.
+    ChangeResult restoreAppearance(int figure, const AppearanceSnapshot& snapshot);
 
     // Loads a mesh or texture file into a slot through slotLoader (or loadSlotFile, binding the
     // figure's animation to the skeleton); "File not found" without a path.

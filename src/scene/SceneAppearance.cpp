@@ -1,9 +1,11 @@
 #include <array>
 #include <string>
+#include <utility>
 
 #include "mesh/Mesh.h"
 #include "mesh/Textures.h"
 #include "platform/RenderDevice.h"
+#include "platform/TextureSurface.h"
 #include "scene/Scene.h"
 
 namespace kinemor {
@@ -24,9 +26,18 @@ constexpr std::array<std::array<DefaultNames, 2>, 2> kDefaultNames{{
 
 constexpr int kHandCategory = 2;
 
-std::string& rememberedName(Mesh& mesh, int type, bool isMesh) {
-    auto& row = isMesh ? mesh.meshNameByType : mesh.textureNameByType;
+const std::string& rememberedName(const Mesh& mesh, int type, bool isMesh) {
+    const auto& row = isMesh ? mesh.meshNameByType : mesh.textureNameByType;
     return row[static_cast<std::size_t>(type)];
+}
+
+// Changes the slot's mesh only when the name is new to it: a mesh a snapshot shares is then not
+// copied for nothing.
+void remember(SharedMesh& part, int type, bool isMesh, std::string_view name) {
+    if (rememberedName(*part, type, isMesh) == name)
+        return;
+    auto& row = isMesh ? part.edit().meshNameByType : part.edit().textureNameByType;
+    row[static_cast<std::size_t>(type)] = std::string(name);
 }
 
 bool validType(int type) {
@@ -84,10 +95,11 @@ void Scene::LoadRememberedPart(int figure, int slot) {
     if (!validType(t))
         return;
     loadFailed_ = false;
-    Mesh& mesh = c.parts[static_cast<std::size_t>(slot)];
+    // A load puts a new mesh into the slot, so the slot is looked up again each time.
+    SharedMesh& part = c.parts[static_cast<std::size_t>(slot)];
     const Skeleton& skeleton = skeletons[t >= 2 ? 1 : 0];
     for (const bool isMesh : {true, false}) {
-        std::string name = rememberedName(mesh, t, isMesh);
+        std::string name = rememberedName(*part, t, isMesh);
         if (name.empty()) {
             const auto& defaults =
                 kDefaultNames[static_cast<std::size_t>(figure)][static_cast<std::size_t>(slot)];
@@ -100,7 +112,7 @@ void Scene::LoadRememberedPart(int figure, int slot) {
         const auto path = meshCatalog.pathOf(name, t, isMesh, slot);
         if (!path)
             continue;
-        rememberedName(mesh, t, isMesh) = name;
+        remember(part, t, isMesh, name);
         if (auto message = loadSlot(c, path, skeleton, slot, isMesh)) {
             reportLoadError(message, *path);
             return;
@@ -122,7 +134,7 @@ void Scene::ChooseHand(int figure, int side) {
         return;
     loadFailed_ = false;
     const int slot = side == 1 ? kRightHandSlot : kLeftHandSlot;
-    Mesh& mesh = c.parts[static_cast<std::size_t>(slot)];
+    SharedMesh& part = c.parts[static_cast<std::size_t>(slot)];
     for (const bool isMesh : {true, false}) {
         std::optional<std::string> name;
         for (int n = 0;; ++n) {
@@ -136,7 +148,7 @@ void Scene::ChooseHand(int figure, int side) {
         }
         if (!name)
             continue;
-        rememberedName(mesh, t, isMesh) = *name;
+        remember(part, t, isMesh, *name);
         const auto path = meshCatalog.pathOf(*name, t, isMesh, kHandCategory);
         if (!path)
             return;
@@ -174,11 +186,59 @@ bool Scene::applyPartFile(int code, std::string_view name, bool& refill) {
     const auto path = meshCatalog.pathOf(name, t, isMesh, slot);
     if (!path)
         return false;
-    rememberedName(c.parts[static_cast<std::size_t>(slot)], t, isMesh) = std::string(name);
+    remember(c.parts[static_cast<std::size_t>(slot)], t, isMesh, name);
     if (auto message = loadSlot(c, path, skeletonOf(c), slot, isMesh))
         reportLoadError(message, name);
     refill = meshCatalog.filter().filterOn && isMesh;
     return refill;
+}
+
+AppearanceSnapshot Scene::appearanceSnapshot(int figure) const {
+    const Character& c = characters[figure == 1 ? 1 : 0];
+    AppearanceSnapshot s;
+    s.characterType = c.characterType;
+    s.skeletonIndex = c.skeletonIndex;
+    s.hidden = c.hidden;
+    s.placementStep = c.placementStep;
+    s.backgroundColour = c.backgroundColour;
+    s.parts = c.parts;
+    return s;
+}
+
+ChangeResult Scene::restoreAppearance(int figure, const AppearanceSnapshot& snapshot) {
+    beginChange();
+    raise(SceneChange::Refresh);
+    const int f = figure == 1 ? 1 : 0;
+    Character& c = characters[static_cast<std::size_t>(f)];
+    c.characterType = snapshot.characterType;
+    c.skeletonIndex = snapshot.skeletonIndex;
+    c.hidden = snapshot.hidden;
+    c.placementStep = snapshot.placementStep;
+    c.backgroundColour = snapshot.backgroundColour;
+    c.parts = snapshot.parts;
+    if (c.skeletonIndex == 0 || c.skeletonIndex == 1)
+        c.animation.setSkeleton(&skeletonOf(c));
+    // A snapshot may have outlived the device its textures were made by. The mesh is copied
+    // only for a texture that could be made.
+    if (device) {
+        for (SharedMesh& part : c.parts) {
+            const bool gone = !part->texture || part->texture->isLost();
+            if (!part->loaded || part->texturePath.empty() || !gone)
+                continue;
+            if (auto texture = createTexture(*device, part->texturePath, textureMode))
+                part.edit().texture = std::move(texture);
+        }
+    }
+    if (f == currentCharacter) {
+        lights_.settings[kBackgroundSetting].colour = c.backgroundColour;
+        if (lights_.selectedSetting == kBackgroundSetting)
+            lights_.working.colour = c.backgroundColour;
+        raise(settingChanged(kBackgroundSetting));
+    }
+    ChangeResult result;
+    result.characterPage = true;
+    result.refillLists = true;
+    return endChange(std::move(result));
 }
 
 }  // namespace kinemor

@@ -104,7 +104,7 @@ Message Scene::WriteStateFile(const std::filesystem::path& path) {
         const int t =
             c.characterType >= 0 && c.characterType < kCharacterTypeCount ? c.characterType : 0;
         for (int slot = 0; slot < kMeshSlotCount; ++slot) {
-            const Mesh& mesh = c.parts[static_cast<std::size_t>(slot)];
+            const Mesh& mesh = *c.parts[static_cast<std::size_t>(slot)];
             const int row = slot < kFirstPropSlot ? t : 0;
             const std::string& meshName = mesh.meshNameByType[static_cast<std::size_t>(row)];
             const std::string& textureName = mesh.textureNameByType[static_cast<std::size_t>(row)];
@@ -271,7 +271,7 @@ bool Scene::ReadStateFile(const std::filesystem::path& path, Prompts& prompts) {
             const auto found = meshCatalog.pathOf(name, group, isMesh, category);
             if (!found)
                 continue;
-            Mesh& mesh = c.parts[static_cast<std::size_t>(p)];
+            Mesh& mesh = c.parts[static_cast<std::size_t>(p)].edit();
             auto& row = isMesh ? mesh.meshNameByType : mesh.textureNameByType;
             row[static_cast<std::size_t>(prop ? 0 : type)] = name;
             if (auto message = loadSlot(c, found, skeletonOf(c), p, isMesh))

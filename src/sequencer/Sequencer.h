@@ -14,6 +14,7 @@
 #include "sequencer/CommandNode.h"
 #include "sequencer/SequenceRandom.h"
 #include "sequencer/SequencerHost.h"
+#include "sequencer/SequencerTreeSnapshot.h"
 
 namespace kinemor {
 
@@ -115,6 +116,17 @@ class Sequencer {
     // freed with their subtrees and ids.
     Message InsertLoaded(const LoadedRecord& record, std::optional<std::string_view> name1,
                          std::optional<std::string_view> name2);
+
+    // --- snapshots -----------------------------------------------------------------------
+    // The content of a tree (0 Sim1, 1 Sim2, 2 Both), by node id; an empty snapshot for
+    // another value.
+    SequencerTreeSnapshot treeSnapshot(int tree) const;
+    // Puts a tree's content back: its nodes with the ids, kinds, parameters and actions they
+    // had, its position at the Root. The next id stays past every id the tree handed out since,
+    // so a node made later never takes the id of one that existed. A run in that tree is halted
+    // first; a run in another tree goes on. The actions are bound again at the next Run (or
+    // ResolveIfRunning). Another tree value changes nothing.
+    void restoreTree(int tree, const SequencerTreeSnapshot& snapshot);
 
     // --- running -------------------------------------------------------------------------
     // A structure error of the selected tree, or none. badNode (when given) receives the failing

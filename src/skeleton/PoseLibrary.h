@@ -60,6 +60,11 @@ class PoseLibrary {
     bool isModified() const { return modified_; }
     void setModified(bool modified) { modified_ = modified; }
     bool isOldFormat() const { return oldFormat_; }
+    // The memory a copy of the library holds (a copy is how the library is kept to be put back).
+    std::size_t byteSize() const {
+        return sizeof(PoseLibrary) + poses_.byteSize() + names_.byteSize() + subsets_.byteSize() -
+               sizeof(PoseList) - 2 * sizeof(NameTable);
+    }
 
   private:
     std::filesystem::path path_;

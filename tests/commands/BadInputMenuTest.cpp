@@ -22,7 +22,7 @@ class BadInputMenuTest : public MenuTest {
   protected:
     Snapshot snapshot() {
         return {animation().mode(), animation().totalFrames(), animation().poses().size(),
-                animation().saved(), scene.characters[0].parts[4].loaded};
+                animation().saved(), scene.characters[0].parts[4]->loaded};
     }
 
     // The bad answers a dialog may give, each with a label.

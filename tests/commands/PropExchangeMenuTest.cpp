@@ -57,10 +57,10 @@ TEST_F(PropMenuTest, FourPropsFillTheSlotsAndAFifthIsRefusedUntilCleared) {
 
     run(ClearPropsCommand{});
     for (int slot = 4; slot < 8; ++slot)
-        EXPECT_FALSE(sim().parts[static_cast<std::size_t>(slot)].loaded);
+        EXPECT_FALSE(sim().parts[static_cast<std::size_t>(slot)]->loaded);
     addProp("Hat");
     EXPECT_EQ(meshSlots().back(), 4);
-    EXPECT_EQ(sim().parts[4].meshNameByType[0], "Hat");
+    EXPECT_EQ(sim().parts[4]->meshNameByType[0], "Hat");
 }
 
 TEST_F(PropMenuTest, AFailedMeshLeavesItsSlotFreeAndStillLoadsTheTexture) {
@@ -69,7 +69,7 @@ TEST_F(PropMenuTest, AFailedMeshLeavesItsSlotFreeAndStillLoadsTheTexture) {
     EXPECT_EQ(messageTexts(), std::vector<std::string>{"Invalid data | Failed to load mesh"});
     ASSERT_EQ(loader.loads.size(), 2u);
     EXPECT_EQ(loader.loads[1].file, "Cloth.bmp");
-    EXPECT_FALSE(sim().parts[4].loaded);
+    EXPECT_FALSE(sim().parts[4]->loaded);
 
     loader.failOn.clear();
     addProp("Hat");
@@ -81,7 +81,7 @@ TEST_F(PropMenuTest, CancelChangesNothing) {
     const int meshEntry = scene.rememberedSelections.entry(1);
     run(ChangeSlotCommand{SlotChoice::AddProp});  // unscripted: Cancel
     EXPECT_EQ(loader.loads.size(), 2u);
-    EXPECT_EQ(sim().parts[5].meshNameByType[0], "");
+    EXPECT_EQ(sim().parts[5]->meshNameByType[0], "");
     EXPECT_EQ(scene.rememberedSelections.entry(1), meshEntry);
 }
 
@@ -94,7 +94,7 @@ TEST_F(PropMenuTest, HandsGoToTheirOwnSlotsUnderTheCharacterTypesRow) {
     ASSERT_FALSE(meshSlots().empty());
     EXPECT_EQ(meshSlots().back(), kLeftHandSlot);
     EXPECT_EQ(
-        sim().parts[kLeftHandSlot].meshNameByType[static_cast<std::size_t>(sim().characterType)],
+        sim().parts[kLeftHandSlot]->meshNameByType[static_cast<std::size_t>(sim().characterType)],
         request.meshNames[0]);
 }
 
@@ -108,7 +108,7 @@ class ExchangeMenuTest : public MenuTest {
         file.bones = {std::string(skeleton.boneName(0)), std::string(skeleton.boneName(1)),
                       std::string(skeleton.boneName(2))};
         test::writeFile(user / "head.skn", file.skn());
-        ASSERT_EQ(scene.characters[0].parts[kHeadSlot].load(user / "head.skn", skeleton),
+        ASSERT_EQ(scene.characters[0].parts[kHeadSlot].edit().load(user / "head.skn", skeleton),
                   std::nullopt);
     }
 };
@@ -123,16 +123,16 @@ TEST_F(ExchangeMenuTest, ExportObjKeepsThePoseUnsavedAndImportReplacesAllProps) 
     EXPECT_EQ(prompts.fileRequests[0].filters, "Wavefront object (*.obj)");
 
     Character& sim = scene.characters[0];
-    sim.parts[5].loaded = true;  // an earlier prop
-    sim.parts[4].meshNameByType[0] = "lamp";
-    sim.parts[4].textureNameByType[0] = "Cloth";
+    sim.parts[5].edit().loaded = true;  // an earlier prop
+    sim.parts[4].edit().meshNameByType[0] = "lamp";
+    sim.parts[4].edit().textureNameByType[0] = "Cloth";
     prompts.openAnswers.push_back(user / "figure.obj");
     run(ImportObjCommand{});
     ASSERT_TRUE(prompts.messages().empty()) << messageTexts().front();
-    EXPECT_TRUE(sim.parts[4].loaded);
-    EXPECT_FALSE(sim.parts[5].loaded);
-    EXPECT_EQ(sim.parts[4].meshNameByType[0], "");
-    EXPECT_EQ(sim.parts[4].textureNameByType[0], "");
+    EXPECT_TRUE(sim.parts[4]->loaded);
+    EXPECT_FALSE(sim.parts[5]->loaded);
+    EXPECT_EQ(sim.parts[4]->meshNameByType[0], "");
+    EXPECT_EQ(sim.parts[4]->textureNameByType[0], "");
 
     // Export Prop SKN writes the imported mesh; after Clear Props it writes an empty mesh.
     prompts.saveAnswers.push_back(user / "prop.skn");

@@ -61,7 +61,7 @@ class ObjExportTest : public ::testing::Test {
 
 TEST_F(ObjExportTest, MeshesGoRightHandLeftHandBodyHeadThenProps) {
     for (const int slot : {0, 1, 2, 3, 5})
-        load(figure.parts[static_cast<std::size_t>(slot)], unblendedMesh());
+        load(figure.parts[static_cast<std::size_t>(slot)].edit(), unblendedMesh());
     ASSERT_EQ(exportObj(figure, folder / "out.obj", pose), std::nullopt);
     const std::string obj = test::readFile(folder / "out.obj");
     EXPECT_EQ(linesStartingWith(obj, "usemtl"),
@@ -100,7 +100,7 @@ TEST_F(ObjExportTest, FacesGoToTheBoneTheirLastTwoCornersShare) {
     Mesh mesh;
     test::writeFile(folder / "b.skn", file.skn());
     ASSERT_EQ(mesh.load(folder / "b.skn", humanoid), std::nullopt);
-    figure.parts[kBodySlot] = std::move(mesh);
+    figure.parts[kBodySlot] = SharedMesh(std::move(mesh));
     Pose rest;
     humanoid.restPose(rest);
     ASSERT_EQ(exportObj(figure, folder / "b.obj", rest), std::nullopt);
@@ -111,11 +111,11 @@ TEST_F(ObjExportTest, FacesGoToTheBoneTheirLastTwoCornersShare) {
 }
 
 TEST_F(ObjExportTest, ImportOfTheExportGivesTheMeshInItsBoneSpacesAgain) {
-    load(figure.parts[kHeadSlot], unblendedMesh());
+    load(figure.parts[kHeadSlot].edit(), unblendedMesh());
     ASSERT_EQ(exportObj(figure, folder / "round.obj", pose), std::nullopt);
     Mesh imported;
     ASSERT_EQ(importObj(imported, folder / "round.obj", skeleton), std::nullopt);
-    Mesh& original = figure.parts[kHeadSlot];
+    Mesh& original = figure.parts[kHeadSlot].edit();
     ASSERT_EQ(imported.faceCount, original.faceCount);
     deform(original, &pose, nullptr, true);
     deform(imported, &pose, nullptr, true);
@@ -137,7 +137,7 @@ TEST_F(ObjExportTest, ImportOfTheExportGivesTheMeshInItsBoneSpacesAgain) {
 }
 
 TEST_F(ObjExportTest, FailedExportsLeaveTheOldFilesAlone) {
-    load(figure.parts[kHeadSlot], unblendedMesh());
+    load(figure.parts[kHeadSlot].edit(), unblendedMesh());
     test::writeFile(folder / "keep.obj", std::string("old obj"));
     // The companion cannot be put in place: a folder stands where it belongs.
     std::filesystem::create_directories(folder / "keep.rev" / "inside");
@@ -150,7 +150,7 @@ TEST_F(ObjExportTest, FailedExportsLeaveTheOldFilesAlone) {
 }
 
 TEST_F(ObjExportTest, ASingularBoneMatrixEndsTheExport) {
-    load(figure.parts[kHeadSlot], unblendedMesh());
+    load(figure.parts[kHeadSlot].edit(), unblendedMesh());
     pose.joints[0] = {0.0f, 0.70710678f, 0.0f, 0.0f};  // not a rotation: flattens y and z
     EXPECT_EQ(exportObj(figure, folder / "s.obj", pose), "Cannot invert a singular matrix");
     EXPECT_TRUE(std::filesystem::exists(folder / "s.rev"));

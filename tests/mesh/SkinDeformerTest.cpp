@@ -253,8 +253,8 @@ TEST_F(SkinDeformerTest, PlacementSteps) {
 TEST_F(SkinDeformerTest, DrawCharacterPlacesPositionsButNotNormals) {
     auto figure = std::make_unique<CharacterFigure>();
     skeleton.restPose(figure->pose);
-    load(figure->parts[kBodySlot], test::smallMeshFile());
-    load(figure->parts[kFirstPropSlot + 3], test::smallMeshFile());
+    load(figure->parts[kBodySlot].edit(), test::smallMeshFile());
+    load(figure->parts[kFirstPropSlot + 3].edit(), test::smallMeshFile());
     figure->placementStep = -2;
     RecordingDevice device;
     drawCharacter(*figure, &device, true);

@@ -159,45 +159,45 @@ TEST(TexturesTest, FailedLoadsLeaveNoTextureAndKeepThePath) {
 TEST(TexturesTest, AMissingTextureLeavesOnlyItsOwnSlotUntexturedAfterReload) {
     RecordingDevice device = deviceWith({kRgb16});
     CharacterFigure figure;
-    for (Mesh& mesh : figure.parts) {
-        mesh.loaded = true;
-        ASSERT_EQ(loadTexture(mesh, "tex.bmp", device, 0), std::nullopt);
+    for (SharedMesh& part : figure.parts) {
+        part.edit().loaded = true;
+        ASSERT_EQ(loadTexture(part.edit(), "tex.bmp", device, 0), std::nullopt);
     }
-    figure.parts[1].texturePath = "gone.bmp";
+    figure.parts[1].edit().texturePath = "gone.bmp";
     releaseTextures(figure);
-    for (const Mesh& mesh : figure.parts) {
-        EXPECT_EQ(mesh.texture, nullptr);
-        EXPECT_FALSE(mesh.texturePath.empty());
+    for (const SharedMesh& part : figure.parts) {
+        EXPECT_EQ(part->texture, nullptr);
+        EXPECT_FALSE(part->texturePath.empty());
     }
     EXPECT_EQ(reloadTextures(figure, device, 0), "Failed to load texture");
     for (std::size_t slot = 0; slot < figure.parts.size(); ++slot)
-        EXPECT_EQ(figure.parts[slot].texture == nullptr, slot == 1) << "slot " << slot;
+        EXPECT_EQ(figure.parts[slot]->texture == nullptr, slot == 1) << "slot " << slot;
 
-    figure.parts[1].texturePath = "tex.bmp";
+    figure.parts[1].edit().texturePath = "tex.bmp";
     EXPECT_EQ(reloadTextures(figure, device, 0), std::nullopt);
-    for (const Mesh& mesh : figure.parts)
-        EXPECT_NE(mesh.texture, nullptr);
+    for (const SharedMesh& part : figure.parts)
+        EXPECT_NE(part->texture, nullptr);
 }
 
 TEST(TexturesTest, ReloadOfAMeshThatNeverHadATextureIsNoFailure) {
     // A head whose texture the catalog lacked, or an untextured prop: loaded, but no path.
     RecordingDevice device = deviceWith({kRgb16});
     CharacterFigure figure;
-    for (Mesh& mesh : figure.parts) {
-        mesh.loaded = true;
-        ASSERT_EQ(loadTexture(mesh, "tex.bmp", device, 0), std::nullopt);
+    for (SharedMesh& part : figure.parts) {
+        part.edit().loaded = true;
+        ASSERT_EQ(loadTexture(part.edit(), "tex.bmp", device, 0), std::nullopt);
     }
-    figure.parts[0].texture.reset();
-    figure.parts[0].texturePath.clear();
+    figure.parts[0].edit().texture.reset();
+    figure.parts[0].edit().texturePath.clear();
     releaseTextures(figure);
     device.createdSurfaces.clear();
 
-    EXPECT_EQ(reloadTexture(figure.parts[0], device, 0), std::nullopt);
+    EXPECT_EQ(reloadTexture(figure.parts[0].edit(), device, 0), std::nullopt);
     EXPECT_TRUE(device.createdSurfaces.empty());
     EXPECT_EQ(reloadTextures(figure, device, 0), std::nullopt);
-    EXPECT_EQ(figure.parts[0].texture, nullptr);
+    EXPECT_EQ(figure.parts[0]->texture, nullptr);
     for (std::size_t slot = 1; slot < figure.parts.size(); ++slot)
-        EXPECT_NE(figure.parts[slot].texture, nullptr) << "slot " << slot;
+        EXPECT_NE(figure.parts[slot]->texture, nullptr) << "slot " << slot;
 }
 
 TEST(TexturesTest, ReloadOfAMeshThatIsNotLoadedDoesNothing) {
@@ -224,22 +224,22 @@ TEST(TexturesTest, SlotLoadingOfMeshesAndTextures) {
 
     EXPECT_EQ(loadSlotFile(figure, folder / "m.skn", skeleton, kBodySlot, true, nullptr, 0),
               std::nullopt);
-    EXPECT_TRUE(figure.parts[kBodySlot].loaded);
+    EXPECT_TRUE(figure.parts[kBodySlot]->loaded);
     EXPECT_EQ(loadSlotFile(figure, folder / "none.skn", skeleton, kHeadSlot, true, nullptr, 0),
               "Failed to open file");
-    EXPECT_FALSE(figure.parts[kHeadSlot].loaded);
+    EXPECT_FALSE(figure.parts[kHeadSlot]->loaded);
 
     // No device yet: the slot keeps what it had.
-    figure.parts[kBodySlot].texturePath = "old.bmp";
+    figure.parts[kBodySlot].edit().texturePath = "old.bmp";
     EXPECT_EQ(loadSlotFile(figure, "tex.bmp", skeleton, kBodySlot, false, nullptr, 0),
               "Texture device undefined");
-    EXPECT_EQ(figure.parts[kBodySlot].texturePath, "old.bmp");
+    EXPECT_EQ(figure.parts[kBodySlot]->texturePath, "old.bmp");
     EXPECT_TRUE(device.createdSurfaces.empty());
 
     EXPECT_EQ(loadSlotFile(figure, "tex.bmp", skeleton, kBodySlot, false, &device, 0),
               std::nullopt);
-    EXPECT_NE(figure.parts[kBodySlot].texture, nullptr);
-    EXPECT_EQ(figure.parts[kBodySlot].texturePath, "tex.bmp");
+    EXPECT_NE(figure.parts[kBodySlot]->texture, nullptr);
+    EXPECT_EQ(figure.parts[kBodySlot]->texturePath, "tex.bmp");
 }
 
 }  // namespace

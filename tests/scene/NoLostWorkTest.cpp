@@ -67,7 +67,7 @@ class NoLostWorkTest : public ::testing::Test {
         const auto skn = assets_ / "small.skn";
         test::writeFile(skn, test::smallMeshFile().skn());
         ASSERT_EQ(mesh_.load(skn, meshSkeleton_), std::nullopt);
-        ASSERT_EQ(figure_.parts[kHeadSlot].load(skn, meshSkeleton_), std::nullopt);
+        ASSERT_EQ(figure_.parts[kHeadSlot].edit().load(skn, meshSkeleton_), std::nullopt);
         meshSkeleton_.restPose(figure_.pose);
 
         Pose pose;

@@ -69,12 +69,12 @@ std::vector<SlotLoad> freshStartLoads() {
 const std::string& meshName(const Scene& scene, int figure, int slot, int type) {
     return scene.characters[static_cast<std::size_t>(figure)]
         .parts[static_cast<std::size_t>(slot)]
-        .meshNameByType[static_cast<std::size_t>(type)];
+        ->meshNameByType[static_cast<std::size_t>(type)];
 }
 const std::string& textureName(const Scene& scene, int figure, int slot, int type) {
     return scene.characters[static_cast<std::size_t>(figure)]
         .parts[static_cast<std::size_t>(slot)]
-        .textureNameByType[static_cast<std::size_t>(type)];
+        ->textureNameByType[static_cast<std::size_t>(type)];
 }
 
 class AppearanceTest : public ::testing::Test {
@@ -130,7 +130,8 @@ TEST_F(AppearanceTest, FreshStartLoadsTheDefaultsAndTheFirstHandOfEachSide) {
 
 TEST_F(AppearanceTest, RememberedNamesWinOverTheDefaults) {
     build();
-    scene.characters[0].parts[kHead].meshNameByType[kAdultFemale] = "XSKIN-C007FA_ZED-HEAD-HEAD";
+    scene.characters[0].parts[kHead].edit().meshNameByType[kAdultFemale] =
+        "XSKIN-C007FA_ZED-HEAD-HEAD";
     scene.LoadAppearance();
     ASSERT_FALSE(loader.loads.empty());
     EXPECT_EQ(loader.loads[0].file, "xskin-c007fa_zed-HEAD-HEAD.skn");
@@ -158,7 +159,7 @@ TEST_F(AppearanceTest, MissingDefaultHeadFallsBackToTheFirstHeadOfTheType) {
     std::vector<SlotLoad> expectedSim2(expected.begin() + 9, expected.end());
     EXPECT_EQ(sim2, expectedSim2);
     EXPECT_TRUE(meshName(scene, 1, kHead, kAdultMale).empty());
-    EXPECT_FALSE(scene.characters[1].parts[kHead].loaded);
+    EXPECT_FALSE(scene.characters[1].parts[kHead]->loaded);
     EXPECT_EQ(textureName(scene, 1, kHead, kAdultMale), AppearanceFiles::kSim2HeadTexture);
 }
 
@@ -170,7 +171,7 @@ TEST_F(AppearanceTest, FailedBodyLoadStopsTheAssemblyUntilTheNextCall) {
     // Sim1's head and hands, then its body mesh; nothing after it.
     EXPECT_EQ(loader.loads, std::vector<SlotLoad>(expected.begin(), expected.begin() + 7));
     EXPECT_TRUE(scene.appearancePending);
-    EXPECT_FALSE(scene.characters[1].parts[kHead].loaded);
+    EXPECT_FALSE(scene.characters[1].parts[kHead]->loaded);
     EXPECT_EQ(scene.lastError, Message("Invalid data"));
     // Head and body failures name the file's path.
     const auto path = std::filesystem::path(scene.exchangeText);
@@ -318,8 +319,8 @@ TEST_F(AppearanceTest, PartFileCodes) {
         scene.meshCatalog.filter().filterOn = c.filterOn;
         std::vector<std::array<std::string, kCharacterTypeCount>> before;
         for (const auto& part : scene.characters[0].parts) {
-            before.push_back(part.meshNameByType);
-            before.push_back(part.textureNameByType);
+            before.push_back(part->meshNameByType);
+            before.push_back(part->textureNameByType);
         }
         const ChangeResult result = scene.ApplyCharacterChange(c.code, 0, c.name);
         EXPECT_EQ(result.characterPage, c.result);
@@ -329,8 +330,8 @@ TEST_F(AppearanceTest, PartFileCodes) {
             EXPECT_TRUE(loader.loads.empty());
             std::size_t i = 0;
             for (const auto& part : scene.characters[0].parts) {
-                EXPECT_EQ(part.meshNameByType, before[i++]);
-                EXPECT_EQ(part.textureNameByType, before[i++]);
+                EXPECT_EQ(part->meshNameByType, before[i++]);
+                EXPECT_EQ(part->textureNameByType, before[i++]);
             }
             continue;
         }
@@ -406,13 +407,13 @@ TEST_F(AppearanceTest, ReleasingTexturesKeepsMeshesAndPaths) {
     assemble();
     for (auto& c : scene.characters)
         for (auto& part : c.parts)
-            part.texture = device.createTextureSurface({4, 4, TextureFormat{24}, false});
+            part.edit().texture = device.createTextureSurface({4, 4, TextureFormat{24}, false});
     EXPECT_FALSE(scene.ApplyCharacterChange(CharacterCode::ReleaseTextures).characterPage);
     for (const auto& c : scene.characters) {
         for (const auto& part : c.parts)
-            EXPECT_EQ(part.texture, nullptr);
-        EXPECT_TRUE(c.parts[kHead].loaded);
-        EXPECT_FALSE(c.parts[kBody].texturePath.empty());
+            EXPECT_EQ(part->texture, nullptr);
+        EXPECT_TRUE(c.parts[kHead]->loaded);
+        EXPECT_FALSE(c.parts[kBody]->texturePath.empty());
     }
     EXPECT_TRUE(loader.loads.empty());
 }
@@ -472,7 +473,7 @@ TEST(AppearanceRecreationTest, AMissingHeadTextureLeavesTheOtherSlotsTexturedAft
                 SCOPED_TRACE(::testing::Message() << "figure " << figure << " slot " << slot);
                 const auto& part = scene.characters[static_cast<std::size_t>(figure)]
                                        .parts[static_cast<std::size_t>(slot)];
-                EXPECT_EQ(part.texture == nullptr, figure == 0 && slot == kHead);
+                EXPECT_EQ(part->texture == nullptr, figure == 0 && slot == kHead);
             }
         }
     }
@@ -500,9 +501,9 @@ TEST(AppearanceDemoDataTest, BothDefaultFiguresGetEveryMeshAndTexture) {
         for (int slot = kHead; slot <= kRightHand; ++slot) {
             SCOPED_TRACE(::testing::Message() << "figure " << figure << " slot " << slot);
             const auto& part = c.parts[static_cast<std::size_t>(slot)];
-            EXPECT_TRUE(part.loaded);
-            EXPECT_NE(part.texture, nullptr);
-            paths.push_back(part.texturePath);
+            EXPECT_TRUE(part->loaded);
+            EXPECT_NE(part->texture, nullptr);
+            paths.push_back(part->texturePath);
         }
     }
     using F = AppearanceFiles;
@@ -514,16 +515,16 @@ TEST(AppearanceDemoDataTest, BothDefaultFiguresGetEveryMeshAndTexture) {
     // The device goes away and comes back: the same textures return, meshes stay.
     scene.ApplyCharacterChange(CharacterCode::ReleaseTextures);
     for (const auto& c : scene.characters)
-        EXPECT_EQ(c.parts[kHead].texture, nullptr);
+        EXPECT_EQ(c.parts[kHead]->texture, nullptr);
     scene.LoadAppearance();
     EXPECT_FALSE(scene.TakeChangeFlag(SceneChange::LoadError));
     std::size_t i = 0;
     for (const auto& c : scene.characters) {
         for (int slot = kHead; slot <= kRightHand; ++slot, ++i) {
             const auto& part = c.parts[static_cast<std::size_t>(slot)];
-            EXPECT_TRUE(part.loaded);
-            EXPECT_NE(part.texture, nullptr);
-            EXPECT_EQ(part.texturePath, paths[i]);
+            EXPECT_TRUE(part->loaded);
+            EXPECT_NE(part->texture, nullptr);
+            EXPECT_EQ(part->texturePath, paths[i]);
         }
     }
 
@@ -540,7 +541,7 @@ TEST(AppearanceDemoDataTest, BothDefaultFiguresGetEveryMeshAndTexture) {
     EXPECT_FALSE(meshName(scene, 0, kHead, kGirl).empty());
     EXPECT_FALSE(meshName(scene, 0, kBody, kGirl).empty());
     for (int slot = kHead; slot <= kRightHand; ++slot)
-        EXPECT_NE(scene.characters[0].parts[static_cast<std::size_t>(slot)].texture, nullptr);
+        EXPECT_NE(scene.characters[0].parts[static_cast<std::size_t>(slot)]->texture, nullptr);
     device.calls.clear();
     scene.AdvanceTime();
     scene.Draw(&device);

@@ -63,9 +63,9 @@ TEST(SceneStateFileTest, RoundTripRestoresTreesAndFigures) {
     s.ChangeKind(action, static_cast<int>(CommandKind::Action));
     s.SetAction(action, -1, std::nullopt, -2, std::nullopt);
     scene.ApplyCharacterChange(CharacterCode::Arrangement, kTwoFacing);
-    scene.characters[0].parts[4].loaded = true;
-    scene.characters[0].parts[4].meshNameByType[0] = "my hat";
-    scene.characters[0].parts[4].textureNameByType[0] = "hat skin";
+    scene.characters[0].parts[4].edit().loaded = true;
+    scene.characters[0].parts[4].edit().meshNameByType[0] = "my hat";
+    scene.characters[0].parts[4].edit().textureNameByType[0] = "hat skin";
     ScratchFolder folder;
     scene.WriteStateFile(folder / "s.kms");
     EXPECT_NE(readAll(folder / "s.kms").find("m 4 my hat\nt 4 hat skin\n"), std::string::npos);
@@ -346,12 +346,12 @@ TEST(SceneStateFileTest, NamesKeepTheirLeadingSpacesAndTheirLength) {
     s.ChangeKind(action, static_cast<int>(CommandKind::Action));
     s.SetAction(action, lead, " lead", -2, std::nullopt);
     auto& parts = scene.characters[0].parts;
-    parts[4].loaded = true;
-    parts[4].meshNameByType[0] = hat;
-    parts[4].textureNameByType[0] = hatSkin;
-    parts[5].loaded = true;
-    parts[5].meshNameByType[0] = longProp;
-    parts[5].textureNameByType[0] = longProp;
+    parts[4].edit().loaded = true;
+    parts[4].edit().meshNameByType[0] = hat;
+    parts[4].edit().textureNameByType[0] = hatSkin;
+    parts[5].edit().loaded = true;
+    parts[5].edit().meshNameByType[0] = longProp;
+    parts[5].edit().textureNameByType[0] = longProp;
     ScratchFolder folder;
     ASSERT_EQ(scene.WriteStateFile(folder / "s.kms"), std::nullopt);
 
@@ -369,10 +369,10 @@ TEST(SceneStateFileTest, NamesKeepTheirLeadingSpacesAndTheirLength) {
     EXPECT_EQ(act->low, lead);
     EXPECT_EQ(act->actionName1, " lead");
     const auto& backParts = back.characters[0].parts;
-    EXPECT_EQ(backParts[4].meshNameByType[0], hat);
-    EXPECT_EQ(backParts[4].textureNameByType[0], hatSkin);
-    EXPECT_EQ(backParts[5].meshNameByType[0], longProp);
-    EXPECT_EQ(backParts[5].textureNameByType[0], longProp);
+    EXPECT_EQ(backParts[4]->meshNameByType[0], hat);
+    EXPECT_EQ(backParts[4]->textureNameByType[0], hatSkin);
+    EXPECT_EQ(backParts[5]->meshNameByType[0], longProp);
+    EXPECT_EQ(backParts[5]->textureNameByType[0], longProp);
     const std::vector<testing::SlotLoad> loads = {{0, hat + ".skn", 4, true, false},
                                                   {0, hatSkin + ".bmp", 4, false, false},
                                                   {0, longProp + ".skn", 5, true, false},

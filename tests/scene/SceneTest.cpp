@@ -446,7 +446,7 @@ TEST_F(SceneWithSkeletons, RepaintsBetweenTicksDrawTheSamePose) {
     test::MeshFile file = test::smallMeshFile();
     file.bones = {"root", "pelvis", "spine1"};
     test::writeFile(tree.dataFolder() / "body.skn", file.skn());
-    Mesh& body = scene.characters[0].parts[kBodySlot];
+    Mesh& body = scene.characters[0].parts[kBodySlot].edit();
     ASSERT_EQ(body.load(tree.dataFolder() / "body.skn", scene.skeletons[0]), std::nullopt);
     const std::vector<RenderVertex> asLoaded = body.renderVertices;
     fixture::makePerFrame(scene.characters[0].animation, 20);

@@ -35,14 +35,13 @@ const fs::path kExpectedFolder = fs::path(KINEMOR_TEST_DATA_DIR) / "writer-outpu
 std::vector<float> awkwardValues() {
     const float inf = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    return {0.0f,          -0.0f,       1e-7f,       -1e-7f,      -0.000004f,  -0.0000049f,
-            0.000005f,     0.015625f,   0.046875f,   0.0078125f,  -0.0234375f, 0.5f,
-            -0.5f,         1.0f / 3.0f, -2.0f / 3.0f, 0.999995f,  -9.999995f,  99999.5f,
-            123456.789f,   12345678.0f, 16777216.0f, 1e10f,       1e30f,       -1e30f,
-            FLT_MAX,       -FLT_MAX,    FLT_MIN,     -FLT_MIN,    1e-38f,      1e-45f,
-            -1e-45f,       3.4e-39f,    inf,         -inf,        nan,         -nan,
-            0.1f,          0.7f,        1.05f,       -1.005f,     2.675f,      0.00001f,
-            -0.00001f,     0.000015f,   0.0000005f,  1234.56789f, -31.415926f, 8388607.5f};
+    return {0.0f,         -0.0f,     1e-7f,      -1e-7f,      -0.000004f,  -0.0000049f, 0.000005f,
+            0.015625f,    0.046875f, 0.0078125f, -0.0234375f, 0.5f,        -0.5f,       1.0f / 3.0f,
+            -2.0f / 3.0f, 0.999995f, -9.999995f, 99999.5f,    123456.789f, 12345678.0f, 16777216.0f,
+            1e10f,        1e30f,     -1e30f,     FLT_MAX,     -FLT_MAX,    FLT_MIN,     -FLT_MIN,
+            1e-38f,       1e-45f,    -1e-45f,    3.4e-39f,    inf,         -inf,        nan,
+            -nan,         0.1f,      0.7f,       1.05f,       -1.005f,     2.675f,      0.00001f,
+            -0.00001f,    0.000015f, 0.0000005f, 1234.56789f, -31.415926f, 8388607.5f};
 }
 
 // Spreads the values over a pose's floats, in a fixed order, starting at `shift`.
@@ -94,9 +93,8 @@ class WriterOutputTest : public ::testing::Test {
         std::size_t at = 0;
         while (at < bytes.size() && at < expected.size() && bytes[at] == expected[at])
             ++at;
-        const std::size_t from = expected.rfind('\n', at) == std::string::npos
-                                     ? 0
-                                     : expected.rfind('\n', at) + 1;
+        const std::size_t from =
+            expected.rfind('\n', at) == std::string::npos ? 0 : expected.rfind('\n', at) + 1;
         ADD_FAILURE() << keptName << " differs at byte " << at << ": expected line\n"
                       << expected.substr(from, expected.find('\n', at) - from) << "\nwritten\n"
                       << bytes.substr(from, bytes.find('\n', at) - from);
@@ -136,8 +134,8 @@ TEST_F(WriterOutputTest, SknMeshes) {
 
 TEST_F(WriterOutputTest, ObjFigureAndCompanion) {
     CharacterFigure figure;
-    loadAwkwardMesh(figure.parts[kBodySlot], 0);
-    loadAwkwardMesh(figure.parts[kHeadSlot], 11);
+    loadAwkwardMesh(figure.parts[kBodySlot].edit(), 0);
+    loadAwkwardMesh(figure.parts[kHeadSlot].edit(), 11);
     Pose pose;
     skeleton.restPose(pose);
     pose.joints[1] = {0.9238795f, 0.0f, 0.3826834f, 0.0f};
@@ -232,9 +230,9 @@ TEST_F(WriterOutputTest, StateFile) {
     s.AddChild(1);
     scene.characters[0].characterType = 2;
     scene.characters[1].hidden = true;
-    scene.characters[0].parts[4].loaded = true;
-    scene.characters[0].parts[4].meshNameByType[0] = "my hat";
-    scene.characters[0].parts[4].textureNameByType[0] = "hat skin";
+    scene.characters[0].parts[4].edit().loaded = true;
+    scene.characters[0].parts[4].edit().meshNameByType[0] = "my hat";
+    scene.characters[0].parts[4].edit().textureNameByType[0] = "hat skin";
     ASSERT_EQ(scene.WriteStateFile(folder / "s.kms"), std::nullopt);
     expectKept(folder / "s.kms", "state.kms");
 }

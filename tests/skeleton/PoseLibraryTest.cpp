@@ -348,6 +348,27 @@ TEST_F(PoseLibraryTest, EditsMarkTheLibraryModified) {
     EXPECT_FALSE(library_.isModified());
 }
 
+TEST_F(PoseLibraryTest, ACopyIsAValueThatLaterEditsDoNotReach) {
+    const PoseLibrary kept = library_;
+    const std::size_t keptBytes = kept.byteSize();
+    for (int i = 0; i < 40; ++i)
+        library_.addPose("p" + std::to_string(i), samplePose(float(i)), kAdult, false);
+    library_.addSubset("s", kAdultAll);
+    library_.pose(0)->pelvis.y = 99.0f;
+    EXPECT_GT(library_.byteSize(), keptBytes + 32 * sizeof(Pose));
+
+    EXPECT_EQ(kept.poseCount(), 2);
+    EXPECT_FLOAT_EQ(kept.pose(0)->pelvis.y, 3.0f);
+    EXPECT_EQ(kept.subsetEntryCount(), 4);
+    EXPECT_FALSE(kept.isModified());
+    EXPECT_EQ(kept.byteSize(), keptBytes);
+
+    library_ = kept;
+    EXPECT_EQ(library_.poseCount(), 2);
+    EXPECT_EQ(library_.poseName(1), "Default");
+    EXPECT_FALSE(library_.isModified());
+}
+
 TEST_F(PoseLibraryTest, AFailedSaveLeavesTheOldFileAlone) {
     EXPECT_EQ(library_.save(), kSaveFailed) << "no path yet";
 

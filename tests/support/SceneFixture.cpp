@@ -49,7 +49,7 @@ RecordingSlotLoader::RecordingSlotLoader(Scene& scene) : scene_(scene) {
             return isMesh ? Message("Invalid data") : Message("Failed to load texture");
         if (!isMesh && !device)
             return "Texture device undefined";
-        Mesh& mesh = c.parts[static_cast<std::size_t>(slot)];
+        Mesh& mesh = c.parts[static_cast<std::size_t>(slot)].edit();
         if (isMesh) {
             mesh.loaded = true;
             mesh.skinName = file;

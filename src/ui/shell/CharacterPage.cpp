@@ -168,7 +168,7 @@ void CharacterPage::refresh(bool refillLists) {
     const int type = std::clamp(c.characterType, 0, 3);
     auto remembered = [&](int list) -> std::string {
         const PartListRow& row = kPartLists[list];
-        const Mesh& mesh = c.parts[static_cast<std::size_t>(row.slot)];
+        const Mesh& mesh = *c.parts[static_cast<std::size_t>(row.slot)];
         return row.isMesh ? mesh.meshNameByType[static_cast<std::size_t>(type)]
                           : mesh.textureNameByType[static_cast<std::size_t>(type)];
     };

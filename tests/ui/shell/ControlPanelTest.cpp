@@ -168,7 +168,8 @@ void ControlPanelTest::partListsAreFilledAndAMissingNameIsReplaced() {
     h.start();
     Scene& scene = h.scene();
     const int type = scene.current().characterType;
-    scene.characters[0].parts[1].meshNameByType[static_cast<std::size_t>(type)] = "no-such-body";
+    scene.characters[0].parts[1].edit().meshNameByType[static_cast<std::size_t>(type)] =
+        "no-such-body";
     h.showPage(ControlPanel::kCharacterPage);
     CharacterPage& page = *h.panel().characterPage();
     for (int list = 0; list < 4; ++list) {
@@ -182,7 +183,7 @@ void ControlPanelTest::partListsAreFilledAndAMissingNameIsReplaced() {
     }
     QCOMPARE(page.partList(CharacterPage::kBodyMesh)->currentIndex(), 0);
     QCOMPARE(QString::fromStdString(
-                 scene.characters[0].parts[1].meshNameByType[static_cast<std::size_t>(type)]),
+                 scene.characters[0].parts[1]->meshNameByType[static_cast<std::size_t>(type)]),
              page.partList(CharacterPage::kBodyMesh)->itemText(0));
 
     // A new character type fills the lists with that type's parts.

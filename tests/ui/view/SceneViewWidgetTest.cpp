@@ -227,7 +227,7 @@ class SceneViewWidgetTest : public QObject {
         demo.settle();
         QCOMPARE(demo.widget.glDevice(), device);
         QVERIFY(!demo.widget.sceneView().loading());
-        QVERIFY(demo.scene.characters[0].parts[0].texture != nullptr);
+        QVERIFY(demo.scene.characters[0].parts[0]->texture != nullptr);
     }
 
     void picturesThatAreNotBitmapsOrClaimTooMuchAreRefused() {
