@@ -17,6 +17,7 @@
 #include "platform/Prompts.h"
 #include "scene/Scene.h"
 #include "ui/prompts/QtPrompts.h"
+#include "ui/shell/Autosave.h"
 #include "ui/shell/ControlPanel.h"
 #include "ui/shell/PanelActions.h"
 #include "ui/shell/SceneViewSeam.h"
@@ -60,6 +61,7 @@ MainWindow::MainWindow(MainWindowOptions options)
     createPanes();
     undo_ = new UndoControls(*this, *actions_, [this](const CommandResult& r) { applyRestore(r); });
     loadSkeletons();
+    startAutosave();
 
     idleTimer_.setSingleShot(true);
     idleTimer_.setTimerType(Qt::PreciseTimer);
@@ -122,6 +124,20 @@ void MainWindow::loadSkeletons() {
     for (QAction* action : menus_.actions) {
         const int id = action->data().toInt();
         action->setEnabled(id == command::kExit || id == command::kAbout || id == command::kHelp);
+    }
+}
+
+void MainWindow::startAutosave() {
+    const std::filesystem::path folder = options_.recoveryFolder.empty()
+                                             ? Autosave::folderFromEnvironment()
+                                             : options_.recoveryFolder;
+    const int wait = options_.autosaveMilliseconds > 0 ? options_.autosaveMilliseconds
+                                                       : Autosave::intervalFromEnvironment();
+    autosave_ = std::make_unique<Autosave>(*scene_, *prompts_, folder, wait);
+    // Work left by the last session needs the skeletons; without them it stays for a later start.
+    if (!initFailed_ && autosave_->offerRecovery()) {
+        panel_->onTabChanged();
+        view_->step();
     }
 }
 
@@ -227,6 +243,7 @@ void MainWindow::dispatchCommand(int id) {
     } else {
         emit commandRequested(id);
     }
+    autosave_->noteChange();
     // Load errors and refills show at once, also without a rendered frame.
     armIdlePass(0);
 }
@@ -267,6 +284,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     }
     actions_->keepLightsCameraEdit();
     writeSettings();
+    // Everything the user wanted kept is saved now.
+    autosave_->discard();
     event->accept();
 }
 

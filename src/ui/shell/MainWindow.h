@@ -14,6 +14,7 @@
 
 namespace kinemor {
 
+class Autosave;
 class ControlPanel;
 class PanelActions;
 class UndoControls;
@@ -28,6 +29,10 @@ struct MainWindowOptions {
     QString settingsPath;
     // Messages and dialogs; none for the window's own.
     Prompts* prompts = nullptr;
+    // Where unsaved work is kept; empty for the user's own ($XDG_STATE_HOME/kinemor/recovery).
+    std::filesystem::path recoveryFolder;
+    // The wait after the last change before unsaved work is kept; 0 for the usual one.
+    int autosaveMilliseconds = 0;
 };
 
 // The editor window: the control panel and the scene view side by side, the menus, the title
@@ -47,6 +52,7 @@ class MainWindow final : public QMainWindow {
     QAction* commandAction(int id) const { return menus_.action(id); }
     UndoControls* undoControls() const { return undo_; }
     bool initFailed() const { return initFailed_; }
+    Autosave& autosave() const { return *autosave_; }
 
     // One idle pass: the panel's refresh, the view's display tick, the title, the menu states.
     void runIdlePass();
@@ -74,11 +80,13 @@ class MainWindow final : public QMainWindow {
     void updateMenuStates();
     void armIdlePass(int milliseconds);
     void writeSettings();
+    void startAutosave();
 
     MainWindowOptions options_;
     std::unique_ptr<Scene> scene_;
     std::unique_ptr<PanelActions> actions_;
     std::unique_ptr<Prompts> ownPrompts_;
+    std::unique_ptr<Autosave> autosave_;
     Prompts* prompts_ = nullptr;
     EditorSettings settings_;
     EditorMenus menus_;

@@ -19,6 +19,7 @@ int main(int argc, char* argv[]) {
     kinemor::MainWindowOptions options;
     options.dataFolder = args[1].toStdString();
     options.settingsPath = settings.filePath("Kinemor5.ini");
+    options.recoveryFolder = settings.filePath("recovery").toStdString();
     // Messages are printed, not shown: nobody is there to close them.
     kinemor::testing::ScriptedPrompts prompts;
     options.prompts = &prompts;

@@ -19,8 +19,14 @@ struct ShellHarness {
     QTemporaryDir folder;
     ScriptedPrompts prompts;
     std::unique_ptr<MainWindow> window;
+    // The wait before unsaved work is kept; 0 for the usual one.
+    int autosaveMilliseconds = 0;
 
     QString settingsPath() const { return folder.filePath("Kinemor5.ini"); }
+    // Unsaved work is kept here, never in the user's own state folder.
+    std::filesystem::path recoveryFolder() const {
+        return folder.filePath("state/kinemor/recovery").toStdString();
+    }
 
     // Starts the window on dataFolder (the demo data unless given) and runs one idle pass.
     MainWindow& start(std::filesystem::path dataFolder = KINEMOR_BIN_DIR) {
@@ -28,6 +34,8 @@ struct ShellHarness {
         options.dataFolder = std::move(dataFolder);
         options.settingsPath = settingsPath();
         options.prompts = &prompts;
+        options.recoveryFolder = recoveryFolder();
+        options.autosaveMilliseconds = autosaveMilliseconds;
         window = std::make_unique<MainWindow>(std::move(options));
         window->show();
         window->runIdlePass();
