@@ -85,17 +85,9 @@ bool samePoses(const PoseList& a, const PoseList& b) {
     return true;
 }
 
-bool sameNames(const AnimationNames& a, const AnimationNames& b) {
-    if (a.count() != b.count())
-        return false;
-    for (int i = 0; i < a.count(); ++i) {
-        if (a.entry(i) != b.entry(i))
-            return false;
-    }
-    return true;
-}
-
-bool sameTable(const NameTable& a, const NameTable& b) {
+// Name lists of animations and subset tables alike: same count, same entries in order.
+template <typename Entries>
+bool sameEntries(const Entries& a, const Entries& b) {
     if (a.count() != b.count())
         return false;
     for (int i = 0; i < a.count(); ++i) {
@@ -111,7 +103,7 @@ bool sameContent(const AnimationContent& a, const AnimationContent& b, bool with
            a.forwardFrames == b.forwardFrames && a.skeleton == b.skeleton &&
            a.restApplied == b.restApplied && a.translatedParts == b.translatedParts &&
            a.rotatedParts == b.rotatedParts && samePoses(a.poses, b.poses) &&
-           (!withNames || sameNames(a.names, b.names));
+           (!withNames || sameEntries(a.names, b.names));
 }
 
 // The content once the pending edit is made permanent, as the next joint or menu change does.
@@ -447,11 +439,11 @@ bool sameAnimationModel(const AnimationPart& a, const AnimationPart& b) {
 }
 
 bool sameAnimationNames(const AnimationNames& a, const AnimationNames& b) {
-    return sameNames(a, b);
+    return sameEntries(a, b);
 }
 
 bool sameLibraryContent(const PoseLibrary& a, const PoseLibrary& b) {
-    if (a.poseCount() != b.poseCount() || !sameTable(a.subsets(), b.subsets()))
+    if (a.poseCount() != b.poseCount() || !sameEntries(a.subsets(), b.subsets()))
         return false;
     for (int i = 0; i < a.poseCount(); ++i) {
         if (a.poseName(i) != b.poseName(i) || !(*a.pose(i) == *b.pose(i)))

@@ -45,8 +45,11 @@ UndoControls::UndoControls(QMainWindow& window, PanelActions& actions,
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     dock_->setWidget(list_);
     window.addDockWidget(Qt::RightDockWidgetArea, dock_);
-    // Narrow: the scene view keeps most of the window.
+    // Narrow when shown: the scene view keeps most of the window. It starts hidden, since at
+    // the window's default size it would squeeze the view until the figures no longer fit;
+    // Edit > Undo history shows it.
     window.resizeDocks({dock_}, {kDockWidth}, Qt::Horizontal);
+    dock_->hide();
     edit->addSeparator();
     QAction* showDock = dock_->toggleViewAction();
     showDock->setText("Undo &history");

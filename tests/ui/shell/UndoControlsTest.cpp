@@ -125,6 +125,9 @@ void UndoControlsTest::theDockListsTheStepsAndAClickGoesThere() {
     ShellHarness h;
     MainWindow& w = h.start();
     UndoControls& undo = *w.undoControls();
+    // Hidden at start so that the view keeps the window's width; the Edit menu shows it.
+    QVERIFY(!undo.dock()->isVisible());
+    undo.dock()->toggleViewAction()->trigger();
     QVERIFY(undo.dock()->isVisible());
     LightsCameraPage& page = *h.panel().lightsCameraPage();
     page.viewpointList()->setCurrentIndex(1);
