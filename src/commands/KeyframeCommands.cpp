@@ -183,26 +183,4 @@ CommandResult runMenu(Scene& scene, Prompts& prompts, const ScaleAnimationComman
     return r;
 }
 
-CommandScope menuScope(std::size_t figure, const LoadKeyframesCommand&) {
-    return animationAndLibrary(figure);
-}
-CommandScope menuScope(std::size_t figure, const SaveKeyframesCommand&) {
-    return animationAndLibrary(figure);
-}
-CommandScope menuScope(std::size_t figure, const ConvertToCfpCommand&) {
-    return animationAndLibrary(figure);
-}
-CommandScope menuScope(std::size_t figure, const NewAnimationCommand&) {
-    return animationAndLibrary(figure);
-}
-CommandScope menuScope(std::size_t figure, const AddKeyframeCommand&) {
-    return animationAndLibrary(figure);
-}
-CommandScope menuScope(std::size_t figure, const MoveKeyframeCommand&) {
-    return animationAndLibrary(figure);
-}
-CommandScope menuScope(std::size_t figure, const ScaleAnimationCommand&) {
-    return animationAndLibrary(figure);
-}
-
 }  // namespace kinemor

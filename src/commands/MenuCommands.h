@@ -1,5 +1,6 @@
 #pragma once
 
+#include <concepts>
 #include <cstddef>
 
 #include "commands/Command.h"
@@ -11,22 +12,23 @@ namespace kinemor {
 class Prompts;
 class Scene;
 
-#define KINEMOR_MENU_COMMAND(Type)                                      \
-    CommandResult runMenu(Scene& scene, Prompts& prompts, const Type&); \
+#define KINEMOR_MENU_RUN(Type) CommandResult runMenu(Scene& scene, Prompts& prompts, const Type&);
+#define KINEMOR_MENU_COMMAND(Type) \
+    KINEMOR_MENU_RUN(Type)         \
     CommandScope menuScope(std::size_t figure, const Type&);
 
-KINEMOR_MENU_COMMAND(NewPoseLibraryCommand)
-KINEMOR_MENU_COMMAND(LoadPoseLibraryCommand)
-KINEMOR_MENU_COMMAND(SavePoseLibraryCommand)
-KINEMOR_MENU_COMMAND(SelectPoseCommand)
-KINEMOR_MENU_COMMAND(SavePoseToLibraryCommand)
-KINEMOR_MENU_COMMAND(LoadKeyframesCommand)
-KINEMOR_MENU_COMMAND(SaveKeyframesCommand)
-KINEMOR_MENU_COMMAND(ConvertToCfpCommand)
-KINEMOR_MENU_COMMAND(NewAnimationCommand)
-KINEMOR_MENU_COMMAND(AddKeyframeCommand)
-KINEMOR_MENU_COMMAND(MoveKeyframeCommand)
-KINEMOR_MENU_COMMAND(ScaleAnimationCommand)
+KINEMOR_MENU_RUN(NewPoseLibraryCommand)
+KINEMOR_MENU_RUN(LoadPoseLibraryCommand)
+KINEMOR_MENU_RUN(SavePoseLibraryCommand)
+KINEMOR_MENU_RUN(SelectPoseCommand)
+KINEMOR_MENU_RUN(SavePoseToLibraryCommand)
+KINEMOR_MENU_RUN(LoadKeyframesCommand)
+KINEMOR_MENU_RUN(SaveKeyframesCommand)
+KINEMOR_MENU_RUN(ConvertToCfpCommand)
+KINEMOR_MENU_RUN(NewAnimationCommand)
+KINEMOR_MENU_RUN(AddKeyframeCommand)
+KINEMOR_MENU_RUN(MoveKeyframeCommand)
+KINEMOR_MENU_RUN(ScaleAnimationCommand)
 KINEMOR_MENU_COMMAND(LoadSkillCommand)
 KINEMOR_MENU_COMMAND(SaveSkillCommand)
 KINEMOR_MENU_COMMAND(ChangeSlotCommand)
@@ -38,6 +40,27 @@ KINEMOR_MENU_COMMAND(HelpCommand)
 KINEMOR_MENU_COMMAND(CaptureCommand)
 
 #undef KINEMOR_MENU_COMMAND
+#undef KINEMOR_MENU_RUN
+
+// The pose library and keyframe commands: each may change the controlled figure's animation
+// (the save-changes prompt may save it, a pose or key replaces it) and the library.
+template <typename C>
+concept PoseOrKeyframeCommand =
+    std::same_as<C, NewPoseLibraryCommand> || std::same_as<C, LoadPoseLibraryCommand> ||
+    std::same_as<C, SavePoseLibraryCommand> || std::same_as<C, SelectPoseCommand> ||
+    std::same_as<C, SavePoseToLibraryCommand> || std::same_as<C, LoadKeyframesCommand> ||
+    std::same_as<C, SaveKeyframesCommand> || std::same_as<C, ConvertToCfpCommand> ||
+    std::same_as<C, NewAnimationCommand> || std::same_as<C, AddKeyframeCommand> ||
+    std::same_as<C, MoveKeyframeCommand> || std::same_as<C, ScaleAnimationCommand>;
+
+namespace menu {
+CommandScope animationAndLibrary(std::size_t figure);
+}
+
+template <PoseOrKeyframeCommand C>
+CommandScope menuScope(std::size_t figure, const C&) {
+    return menu::animationAndLibrary(figure);
+}
 
 // True for the command types above.
 template <typename C>

@@ -79,20 +79,4 @@ CommandResult runMenu(Scene& scene, Prompts& prompts, const SavePoseToLibraryCom
     return r;
 }
 
-CommandScope menuScope(std::size_t figure, const NewPoseLibraryCommand&) {
-    return animationAndLibrary(figure);
-}
-CommandScope menuScope(std::size_t figure, const LoadPoseLibraryCommand&) {
-    return animationAndLibrary(figure);
-}
-CommandScope menuScope(std::size_t figure, const SavePoseLibraryCommand&) {
-    return animationAndLibrary(figure);
-}
-CommandScope menuScope(std::size_t figure, const SelectPoseCommand&) {
-    return animationAndLibrary(figure);
-}
-CommandScope menuScope(std::size_t figure, const SavePoseToLibraryCommand&) {
-    return animationAndLibrary(figure);
-}
-
 }  // namespace kinemor
