@@ -15,9 +15,10 @@ void freeChain(std::unique_ptr<PoseBlock> head) {
         head = std::move(head->next);
 }
 
-// Released blocks wait here for the next list that grows. They stay allocated while the program
-// runs and are freed when the pool itself goes at exit. Lists are filled on loader threads as
-// well as on the user-interface thread, so every use of the pool holds its lock.
+// Released blocks wait here for the next list that grows on the same thread. They stay allocated
+// while the thread runs and are freed when its pool goes at thread exit. Each thread has its own
+// pool: a reused block keeps its old poses, so a shared pool would let one loader thread's leftovers
+// show in what another thread reads, and the same load would give different results by timing.
 struct PosePool {
     std::mutex lock;
     std::unique_ptr<PoseBlock> head;
@@ -29,13 +30,13 @@ struct PosePool {
         count = 0;
     }
 
-    // Trivially destructible, so it can still be read by lists destroyed after the pool
-    // (objects with static storage whose destructors run later).
-    static inline std::atomic<bool> alive = true;
+    // Trivially destructible, so it can still be read by lists destroyed after the thread's pool
+    // (objects with static or thread storage whose destructors run later).
+    static inline thread_local bool alive = true;
 };
 
 PosePool& pool() {
-    static PosePool instance;
+    thread_local PosePool instance;
     return instance;
 }
 
