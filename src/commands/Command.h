@@ -120,6 +120,11 @@ struct CommandResult {
     bool renderNow = false;
     // The view draws the scene again (without moving time): drawing options changed.
     bool redrawView = false;
+    // The joint sliders are drawn again from the figures: the command moved their positions.
+    // Committing the pending joint edit centres them, and most menu commands commit first, also
+    // when their dialog is then cancelled; a slider left drawn off centre would apply the edit
+    // a second time at its next nudge.
+    bool jointSliders = false;
     // The message the command showed to the user (already shown through the prompts).
     Message message;
 };

@@ -1,5 +1,6 @@
 #include "commands/Execute.h"
 
+#include <array>
 #include <optional>
 #include <string>
 
@@ -225,7 +226,15 @@ class Executor {
 }  // namespace
 
 CommandResult execute(Scene& scene, Prompts& prompts, const Command& command) {
-    return std::visit(Executor{scene, prompts}, command);
+    // Told from the positions themselves, so that no path out of a command (a cancelled dialog,
+    // a failed load, an unanswered prompt) can leave the sliders drawn where they no longer are.
+    const auto positions = [&scene] {
+        return std::array{scene.characters[0].sliderPositions, scene.characters[1].sliderPositions};
+    };
+    const auto before = positions();
+    CommandResult result = std::visit(Executor{scene, prompts}, command);
+    result.jointSliders = positions() != before;
+    return result;
 }
 
 }  // namespace kinemor

@@ -46,6 +46,7 @@ void joinResult(CommandResult& a, const CommandResult& b) {
     a.refreshNode = a.refreshNode || b.refreshNode;
     a.renderNow = a.renderNow || b.renderNow;
     a.redrawView = a.redrawView || b.redrawView;
+    a.jointSliders = a.jointSliders || b.jointSliders;
     if (b.selectNode)
         a.selectNode = b.selectNode;
     if (b.message)

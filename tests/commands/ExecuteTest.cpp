@@ -5,7 +5,9 @@
 #include <functional>
 #include <string>
 
+#include "commands/MenuFixture.h"
 #include "scene/Scene.h"
+#include "support/KeyframeFixture.h"
 #include "support/ScratchFolder.h"
 #include "support/ScriptedPrompts.h"
 
@@ -287,6 +289,57 @@ TEST(ExecuteTest, EachCommandStatesWhatItTouches) {
     for (const auto& c : cases)
         EXPECT_EQ(touches(scene, c.command), c.expected) << c.what;
     EXPECT_TRUE(touches(scene, WriteStateFileCommand{}).empty());
+}
+
+using ExecuteMenuTest = testing::MenuTest;
+
+// Committing the pending joint edit centres the figure's sliders; every path out of a command
+// (here each dialog cancelled) says so, so the panel draws them there again.
+TEST_F(ExecuteMenuTest, CommandsThatCommitReportTheJointSlidersOnEveryPath) {
+    struct Case {
+        int id;
+        AnimationMode mode;  // the animation the item is enabled for
+    };
+    using enum AnimationMode;
+    using namespace menu_id;
+    const Case cases[] = {
+        {kNewPoseLibrary, Static},    {kLoadPoseLibrary, Static},  {kSavePoseLibrary, Static},
+        {kSaveAsPoseLibrary, Static}, {kSelectPose, Static},       {kSavePoseToLibrary, Static},
+        {kLoadKeyframes, Keyframed},  {kSaveKeyframes, Keyframed}, {kSaveAsKeyframes, Keyframed},
+        {kConvertToCfp, Keyframed},   {kNewBounce, Static},        {kNewTranslation, Keyframed},
+        {kAddKeyframe, Keyframed},    {kMoveKeyframe, Keyframed},  {kScaleAnimation, Keyframed},
+        {kLoadSkill, PerFrame},       {kSaveSkill, PerFrame},      {kSaveAsSkill, PerFrame},
+        {kChangeLeftHand, Static},    {kChangeRightHand, Static},  {kAddProps, Static},
+        {kClearProps, Static},        {kExportObj, Static},        {kImportObj, Static},
+        {kExportHeadSkn, Static},     {kExportPropSkn, PerFrame},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        switch (c.mode) {
+            case Static:
+                animation().setStaticPose(nullptr, std::nullopt);
+                break;
+            case Keyframed:
+                fixture::makeKeyed(animation(), {0, 10, 29}, false);
+                scene.animationTime = 10;
+                break;
+            case PerFrame:
+                fixture::makePerFrame(animation(), 20);
+                break;
+        }
+        ASSERT_TRUE(menuEnabled(scene, c.id));
+        run(CharacterCommand{CharacterCode::JointSlider2, 90, {}});
+        const CommandResult r = run(*menuCommand(c.id));
+        EXPECT_TRUE(r.jointSliders);
+        EXPECT_EQ(scene.characters[0].sliderPositions[1], 50);
+    }
+
+    // Nothing moved: nothing to draw again.
+    EXPECT_FALSE(run(*menuCommand(kExportObj)).jointSliders);
+    run(CharacterCommand{CharacterCode::JointSlider2, 90, {}});
+    EXPECT_FALSE(run(*menuCommand(kHelp)).jointSliders);
+    EXPECT_FALSE(run(*menuCommand(kCaptureFull)).jointSliders);
+    EXPECT_FALSE(run(LightsCameraCommand{LightsCode::Rotation, 1, {}}).jointSliders);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "platform/Prompts.h"
 #include "ui/shell/CharacterPage.h"
+#include "ui/shell/JointControl.h"
 #include "ui/shell/LightsCameraPage.h"
 #include "ui/shell/PanelActions.h"
 #include "ui/shell/SequencingPage.h"
@@ -81,6 +82,11 @@ void ControlPanel::refreshSequencing(bool repaint) {
     sequencing_->refresh();
     if (repaint)
         update();
+}
+
+void ControlPanel::refreshJointSliders() {
+    if (attached_)
+        character_->jointControl()->showSliderPositions();
 }
 
 void ControlPanel::idleUpdate() {

@@ -31,6 +31,9 @@ class ControlPanel final : public QWidget {
     void refreshLightsCamera(bool repaint);
     void refreshCharacter(bool refillLists, bool repaint);
     void refreshSequencing(bool repaint);
+    // Draws the joint sliders where the controlled figure has them (a command committed its
+    // pending edit), whichever page is shown.
+    void refreshJointSliders();
     // The sequencer's status for the title: 0 idle, 1 running, 2 waiting.
     int sequencerStatus() const;
     // Repaints the whole panel after count idle passes (-1: none due).

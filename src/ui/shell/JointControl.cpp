@@ -139,6 +139,15 @@ void JointControl::centreJointSliders() {
     }
 }
 
+void JointControl::showSliderPositions() {
+    const Character& c = actions_.scene().current();
+    for (int k = 0; k < 3; ++k) {
+        QSlider* joint = jointSliders_[static_cast<std::size_t>(k)];
+        const QSignalBlocker blocker(joint);
+        joint->setValue(c.sliderPositions[static_cast<std::size_t>(k)]);
+    }
+}
+
 void JointControl::refresh() {
     const Scene& scene = actions_.scene();
     const Character& c = scene.current();
@@ -148,11 +157,10 @@ void JointControl::refresh() {
     }
     for (int r = 0; r < 3; ++r)
         steps_[static_cast<std::size_t>(r)]->setChecked(scene.sliderResolution == r);
+    showSliderPositions();
     for (int k = 0; k < 3; ++k) {
-        QSlider* joint = jointSliders_[static_cast<std::size_t>(k)];
         QSlider* spread = spreadSliders_[static_cast<std::size_t>(k)];
-        const QSignalBlocker b1(joint), b2(spread);
-        joint->setValue(c.sliderPositions[static_cast<std::size_t>(k)]);
+        const QSignalBlocker blocker(spread);
         spread->setValue(c.editSpread[static_cast<std::size_t>(k)]);
     }
     const AnimationMode mode = c.animation.mode();

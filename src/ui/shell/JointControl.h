@@ -27,6 +27,8 @@ class JointControl final : public QWidget {
     void refillKeyTimes();
     // Draws both groups from the controlled figure and its animation.
     void refresh();
+    // Draws the three joint sliders at the controlled figure's positions.
+    void showSliderPositions();
 
     QComboBox* jointList() const { return joint_; }
     QRadioButton* stepButton(int resolution) const {

@@ -196,6 +196,8 @@ void MainWindow::applyResult(const CommandResult& result) {
         panel_->onTabChanged();
     else if (result.change.characterPage)
         panel_->refreshCharacter(result.change.refillLists, true);
+    if (result.jointSliders)
+        panel_->refreshJointSliders();
 }
 
 void MainWindow::applyRestore(const CommandResult& result) {
@@ -278,6 +280,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     // Unsaved work is offered for saving; a save the user asked for that did not happen keeps
     // the window open.
     if (!confirmClose(*scene_, *prompts_)) {
+        // The prompts committed the figures' pending edits before asking.
+        panel_->refreshJointSliders();
         event->ignore();
         armIdlePass(0);
         return;

@@ -3,13 +3,21 @@
 #include <QSplitter>
 #include <QtTest>
 
+#include <cmath>
+#include <functional>
+
 #include "ShellHarness.h"
+#include "commands/MenuCommand.h"
 #include "sequencer/CommandNode.h"
+#include "support/KeyframeFixture.h"
+#include "ui/shell/CharacterPage.h"
 #include "ui/shell/EditorMenus.h"
+#include "ui/shell/JointControl.h"
 #include "ui/shell/PanelActions.h"
 #include "ui/shell/SceneViewSeam.h"
 
 using namespace kinemor;
+using kinemor::testing::ScriptedPrompts;
 using kinemor::testing::ShellHarness;
 
 class MainWindowTest : public QObject {
@@ -23,6 +31,7 @@ class MainWindowTest : public QObject {
     void garbageSettingsStartWithClampedValues();
     void minimisedCloseKeepsOnlyThePlacement();
     void resetDefaultsAlsoResetsTheFiguresAndViewpoint();
+    void menuCommandsLeaveTheJointSlidersWhereTheFigureHasThem();
 };
 
 void MainWindowTest::startsOnTheDemoData() {
@@ -216,6 +225,99 @@ void MainWindowTest::resetDefaultsAlsoResetsTheFiguresAndViewpoint() {
     QCOMPARE(scene.characters[0].backgroundColour, 0x00FFFFFFu);
     QCOMPARE(scene.characters[1].backgroundColour, 0x00FFFFFFu);
     QCOMPARE(scene.lights().viewpoint, 6);
+}
+
+// Menu commands commit the pending joint edit, which centres the figure's sliders, also when
+// their dialog is cancelled or they fail; the panel must draw the sliders there, or the next
+// one-step nudge of a slider still drawn at 90 applies the whole edit again.
+void MainWindowTest::menuCommandsLeaveTheJointSlidersWhereTheFigureHasThem() {
+    ShellHarness h;
+    MainWindow& w = h.start();
+    h.showPage(ControlPanel::kCharacterPage);
+    Scene& scene = h.scene();
+    JointControl& joints = *h.panel().characterPage()->jointControl();
+    QSlider& slider = *joints.jointSlider(0);
+    const QString badKeys = h.folder.filePath("bad.kfd");
+    {
+        QFile bad(badKeys);
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write("KeyFrame 2 2000000000 2000000000\n");
+    }
+    const std::filesystem::path exported = h.folder.filePath("figure.obj").toStdString();
+
+    enum class Content { Static, Keyed, PerFrame };
+    struct Case {
+        const char* what;
+        int id;
+        Content content;
+        std::function<void(ScriptedPrompts&)> script;
+    };
+    const auto cancelled = [](ScriptedPrompts&) {};
+    const std::vector<Case> cases = {
+        {"select pose, cancelled", menu_id::kSelectPose, Content::Static, cancelled},
+        {"select pose, not in the library", menu_id::kSelectPose, Content::Static,
+         [](ScriptedPrompts& p) {
+             p.selectPoseAnswers.push_back(SelectPoseResult{"Nope", 0, "", -1});
+         }},
+        {"load pose library", menu_id::kLoadPoseLibrary, Content::Static, cancelled},
+        {"save pose library as", menu_id::kSaveAsPoseLibrary, Content::Static, cancelled},
+        {"save pose to library", menu_id::kSavePoseToLibrary, Content::Static, cancelled},
+        {"load keyframes, cancelled", menu_id::kLoadKeyframes, Content::Static, cancelled},
+        {"load keyframes, refused file", menu_id::kLoadKeyframes, Content::Keyed,
+         [&](ScriptedPrompts& p) { p.openAnswers.push_back(badKeys.toStdString()); }},
+        {"new bounce", menu_id::kNewBounce, Content::Static, cancelled},
+        {"new translation", menu_id::kNewTranslation, Content::Keyed, cancelled},
+        {"save keyframes", menu_id::kSaveKeyframes, Content::Keyed, cancelled},
+        {"add keyframe", menu_id::kAddKeyframe, Content::Keyed, cancelled},
+        {"scale animation", menu_id::kScaleAnimation, Content::Keyed, cancelled},
+        {"load cfp", menu_id::kLoadSkill, Content::PerFrame, cancelled},
+        {"save cfp", menu_id::kSaveSkill, Content::PerFrame, cancelled},
+        {"change left hand", menu_id::kChangeLeftHand, Content::Static, cancelled},
+        {"add props", menu_id::kAddProps, Content::Static, cancelled},
+        {"clear props", menu_id::kClearProps, Content::Static, cancelled},
+        {"export obj, cancelled", menu_id::kExportObj, Content::Static, cancelled},
+        {"export obj, written", menu_id::kExportObj, Content::Keyed,
+         [&](ScriptedPrompts& p) { p.saveAnswers.push_back(exported); }},
+        {"export skn", menu_id::kExportHeadSkn, Content::Static, cancelled},
+        {"import obj", menu_id::kImportObj, Content::Static, cancelled},
+    };
+    for (const Case& c : cases) {
+        KeyframeAnimation& animation = scene.characters[0].animation;
+        switch (c.content) {
+            case Content::Static:
+                animation.setStaticPose(nullptr, std::nullopt);
+                break;
+            case Content::Keyed:
+                animation.newAnimation(scene.poseLibrary, 0, 0, 40);
+                break;
+            case Content::PerFrame:
+                fixture::makePerFrame(animation, 20);
+                break;
+        }
+        h.panel().refreshCharacter(false, true);
+        slider.setValue(90);
+        QVERIFY2(scene.characters[0].sliderPositions[0] == 90, c.what);
+        c.script(h.prompts);
+
+        w.dispatchCommand(c.id);
+
+        QVERIFY2(scene.characters[0].sliderPositions[0] == 50, c.what);
+        QVERIFY2(slider.value() == 50, c.what);
+        // A nudge of one step is an edit of one step.
+        slider.setValue(slider.value() + 1);
+        QVERIFY2(std::abs(animation.editDelta().w) > 0.999f, c.what);
+        scene.ResetJointSliders();
+    }
+
+    // A close abandoned in the save-changes prompts (Yes, then Cancel) commits too.
+    scene.characters[0].animation.setStaticPose(nullptr, std::nullopt);
+    h.panel().refreshCharacter(false, true);
+    slider.setValue(90);
+    h.prompts.yesNoAnswers.push_back(true);
+    w.close();
+    QVERIFY(w.isVisible());
+    QCOMPARE(scene.characters[0].sliderPositions[0], 50);
+    QCOMPARE(slider.value(), 50);
 }
 
 QTEST_MAIN(MainWindowTest)
