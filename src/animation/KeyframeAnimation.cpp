@@ -195,6 +195,7 @@ void KeyframeAnimation::newAnimation(const PoseLibrary& library, int a, int b, i
 
     const Pose* start = library.pose(a);
     Pose startPose = start ? *start : Pose{};
+    frames = std::min(frames, kLongestAnimation);
     // A forward-and-back run needs two distinct frames for its two keys.
     forwardFrames_ = std::max(frames / 2, 2);
     totalFrames_ = 2 * forwardFrames_;
@@ -382,6 +383,21 @@ int KeyframeAnimation::minimumLength() const {
     return isOneWay() ? poses_.size() : 2 * poses_.size();
 }
 
+bool KeyframeAnimation::keysWithinLimits() const {
+    const int size = poses_.size();
+    const bool oneWay = isOneWay();
+    if (mode_ != AnimationMode::Keyframed || size < 2 || forwardFrames_ < 1 ||
+        forwardFrames_ > longestForwardRun(oneWay) ||
+        (!oneWay && totalFrames_ != 2 * forwardFrames_))
+        return false;
+    if (keyTime(0) != 0 || keyTime(size - 1) != forwardFrames_ - 1)
+        return false;
+    for (int i = 1; i < size; ++i)
+        if (keyTime(i) <= keyTime(i - 1))
+            return false;
+    return true;
+}
+
 const float* KeyframeAnimation::component(int kind, int index, int frame) const {
     const Pose* p = mode_ == AnimationMode::PerFrame ? poses_.get(frame) : poses_.get(0);
     return p ? p->component(kind, index) : nullptr;
@@ -517,8 +533,8 @@ void KeyframeAnimation::moveKeyframe(int a, int b) {
     if (c == size - 1) {
         if (isOneWay())
             return;
-        // Beyond this the doubled length no longer fits the frame counter.
-        if (b > (INT32_MAX - 2) / 2)
+        // A longer run could no longer be converted to one pose per frame.
+        if (b >= longestForwardRun(false))
             return;
         poses_.get(c)->time = b;
         forwardFrames_ = b + 1;
@@ -539,10 +555,11 @@ void KeyframeAnimation::scaleTime(int n) {
         return;
     const float ratio = static_cast<float>(n) / static_cast<float>(totalFrames_);
 
+    // Lengths beyond what a conversion accepts are cut to the longest.
     if (isOneWay()) {
-        totalFrames_ = forwardFrames_ = std::max(n, size);
+        totalFrames_ = forwardFrames_ = std::max(std::min(n, longestForwardRun(true)), size);
     } else {
-        forwardFrames_ = std::max(std::min(n / 2, (INT32_MAX - 1) / 2), size);
+        forwardFrames_ = std::max(std::min(n / 2, longestForwardRun(false)), size);
         totalFrames_ = 2 * forwardFrames_;
     }
 

@@ -77,6 +77,13 @@ class KeyframeAnimation {
     // Skills record at most this many translated or rotated channels.
     static constexpr int kMaxParts = 100;
     static constexpr int kMaxRecordedParts = 99;
+    // The longest animation in frames played one way. Converting keys to one pose per frame
+    // writes a forward-and-back animation out in full (2 x forwardFrames - 1 frames), so the
+    // keyframe edits and keyframe files keep forwardFrames within longestForwardRun().
+    static constexpr int kLongestAnimation = 99999;
+    static constexpr int longestForwardRun(bool oneWay) {
+        return oneWay ? kLongestAnimation : (kLongestAnimation + 1) / 2;
+    }
 
     KeyframeAnimation();
 
@@ -112,6 +119,9 @@ class KeyframeAnimation {
     float blendWeight() const;
     int nextKeyTime(bool restartList);
     int minimumLength() const;
+    // Keyframed content that keeps the keyframed invariants within longestForwardRun(): what a
+    // conversion to one pose per frame accepts.
+    bool keysWithinLimits() const;
     // One float of the given frame (per-frame) or of slot 0 (other modes); null when none.
     float* component(int kind, int index, int frame);
     const float* component(int kind, int index, int frame) const;

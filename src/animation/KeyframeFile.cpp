@@ -125,6 +125,10 @@ Message read(KeyframeAnimation& animation, const PoseLibrary& library, ByteSourc
     const bool twice = totalFrames == 2 * static_cast<std::int64_t>(forwardFrames);
     if (keys < 2 || forwardFrames < 1 || (totalFrames != forwardFrames && !twice))
         return fail();
+    // Keys on distinct frames of a run that a conversion to one pose per frame accepts.
+    const bool oneWay = totalFrames == forwardFrames;
+    if (forwardFrames > KeyframeAnimation::longestForwardRun(oneWay) || keys > forwardFrames)
+        return fail();
 
     // Slots are added as keys are read, so a key count the file cannot back costs nothing.
     animation.reset(0);
@@ -151,6 +155,10 @@ Message read(KeyframeAnimation& animation, const PoseLibrary& library, ByteSourc
             return fail();
         poses.append() = pose;
     }
+    // Keys out of order or past the end would be played, edited and converted as if they were
+    // in order; the library poses below would hide the damage at the two ends.
+    if (!animation.keysWithinLimits())
+        return fail();
 
     // The library holds the poses as the user last changed them; they win over the copies.
     if (const Skeleton* skeleton = animation.skeleton()) {

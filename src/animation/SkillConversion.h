@@ -11,7 +11,7 @@ inline constexpr std::string_view kNothingToDo = "Nothing to do";
 inline constexpr std::string_view kUnexpectedLength = "Unexpected length";
 
 // Longest per-frame animation a conversion produces (the longest scalable keyframe animation).
-inline constexpr int kMaxConvertedFrames = 99999;
+inline constexpr int kMaxConvertedFrames = KeyframeAnimation::kLongestAnimation;
 
 // Expands a keyframed animation into one pose per frame. A forward-and-back animation gets its
 // backward half written out, so the result always plays one way. Drops the pending edit and the

@@ -151,7 +151,9 @@ CommandResult runMenu(Scene& scene, Prompts& prompts, const MoveKeyframeCommand&
     if (j == times.size())
         return r;
     const int lowest = (j == 0 ? 0 : times[j - 1]) + 1;
-    int highest = kLongestAnimation;
+    // The last key of forward-and-back play sets the length: it goes no further than a
+    // conversion to one pose per frame accepts.
+    int highest = KeyframeAnimation::longestForwardRun(false) - 1;
     if (j + 1 < times.size())
         highest = times[j + 1] - 1;
     else if (animation.isOneWay())

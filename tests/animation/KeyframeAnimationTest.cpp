@@ -5,10 +5,12 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "animation/SkillConversion.h"
 #include "skeleton/PoseLibrary.h"
 #include "skeleton/Skeleton.h"
 #include "support/KeyframeFixture.h"
@@ -622,6 +624,64 @@ TEST(KeyframeAnimationTest, ScaleTime) {
     EXPECT_LT(times[1], times[2]);
     EXPECT_EQ(times[2], anim.forwardFrames() - 1);
     EXPECT_GT(anim.totalFrames(), 0);
+}
+
+// Every edit that sets the length keeps it within what a conversion to one pose per frame
+// accepts, however far it is asked to go.
+TEST(KeyframeAnimationTest, EditsKeepTheLengthWithinWhatConversionAccepts) {
+    PoseLibrary library;
+    library.addPose("A", markedPose(1.0f, 0), kAdult, false);
+    struct Case {
+        const char* what;
+        std::function<void(KeyframeAnimation&)> edit;
+        int forwardFrames;
+        int totalFrames;
+    };
+    const std::vector<Case> cases = {
+        {"turning key moved to the last frame allowed",
+         [](KeyframeAnimation& a) {
+             makeKeyed(a, {0, 10, 19}, true);
+             a.moveKeyframe(19, 49999);
+         },
+         50000, 100000},
+        {"turning key moved one frame further",
+         [](KeyframeAnimation& a) {
+             makeKeyed(a, {0, 10, 19}, true);
+             a.moveKeyframe(19, 50000);
+         },
+         20, 40},
+        {"turning key moved to frame 99999",
+         [](KeyframeAnimation& a) {
+             makeKeyed(a, {0, 10, 19}, true);
+             a.moveKeyframe(19, 99999);
+         },
+         20, 40},
+        {"one-way run scaled past the longest",
+         [](KeyframeAnimation& a) {
+             makeKeyed(a, {0, 10, 19}, false);
+             a.scaleTime(2000000000);
+         },
+         99999, 99999},
+        {"forward-and-back run scaled past the longest",
+         [](KeyframeAnimation& a) {
+             makeKeyed(a, {0, 10, 19}, true);
+             a.scaleTime(2000000000);
+         },
+         50000, 100000},
+        {"new one-way animation past the longest",
+         [&](KeyframeAnimation& a) { a.newAnimation(library, 0, 0, 2000000000); }, 99999, 99999},
+        {"new forward-and-back animation past the longest",
+         [&](KeyframeAnimation& a) { a.newAnimation(library, 0, -1, 2000000000); }, 49999, 99998},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KeyframeAnimation anim;
+        c.edit(anim);
+        EXPECT_EQ(anim.forwardFrames(), c.forwardFrames);
+        EXPECT_EQ(anim.totalFrames(), c.totalFrames);
+        EXPECT_EQ(convertToPerFrame(anim), std::nullopt);
+        EXPECT_LE(anim.poses().size(), kMaxConvertedFrames);
+    }
 }
 
 TEST(KeyframeAnimationTest, NextKeyTimeListsTheMovableKeys) {

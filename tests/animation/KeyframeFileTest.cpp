@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "animation/SkillConversion.h"
 #include "support/KeyframeFixture.h"
 
 namespace kinemor {
@@ -341,6 +342,57 @@ TEST_F(KeyframeFileTest, DamagedFilesFailToLoad) {
     writeAll(file("good.kfd"), good);
     KeyframeAnimation anim;
     EXPECT_EQ(KeyframeFile::load(anim, library_, file("good.kfd")), std::nullopt);
+}
+
+// A keyframe file holds what the editor can go on to convert to one pose per frame: keys in
+// order from frame 0 to the last frame of a run no longer than the longest animation (half of
+// it for forward-and-back play, which the conversion writes out in full).
+TEST_F(KeyframeFileTest, FilesBeyondWhatConversionAcceptsFailToLoad) {
+    const auto keyed = [](int keys, int forward, int total, std::vector<int> times) {
+        std::string text = "KeyFrame " + std::to_string(keys) + " " + std::to_string(forward) +
+                           " " + std::to_string(total) + "\ns a\ne b\n";
+        for (std::size_t i = 0; i < times.size(); ++i)
+            text += poseText(times[i], static_cast<float>(i));
+        return text;
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+        bool loads;
+    };
+    const std::vector<Case> cases = {
+        {"two billion forward frames", keyed(2, 2000000000, 2000000000, {0, 1999999999}), false},
+        {"two billion frames played back", keyed(2, 1000000000, 2000000000, {0, 999999999}), false},
+        {"longest one-way run", keyed(2, 99999, 99999, {0, 99998}), true},
+        {"one frame over the longest one-way run", keyed(2, 100000, 100000, {0, 99999}), false},
+        {"longest forward-and-back run", keyed(2, 50000, 100000, {0, 49999}), true},
+        {"one frame over the longest forward-and-back run", keyed(2, 50001, 100002, {0, 50000}),
+         false},
+        {"more keys than frames", keyed(4, 3, 3, {0, 1, 1, 2}), false},
+        {"keys out of order", keyed(3, 10, 10, {0, 7, 4}), false},
+        {"two keys on one frame", keyed(3, 10, 10, {0, 4, 4}), false},
+        {"key past the end", keyed(3, 10, 10, {0, 12, 9}), false},
+        {"last key short of the end", keyed(2, 10, 20, {0, 8}), false},
+        {"last key past the end", keyed(2, 10, 10, {0, 10}), false},
+        {"first key after frame 0", keyed(2, 10, 10, {3, 9}), false},
+        {"first key before frame 0", keyed(2, 10, 10, {-1, 9}), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeAll(file("limits.kfd"), c.text);
+        KeyframeAnimation anim;
+        makeKeyed(anim, {0, 4}, false);
+        const Message loaded = KeyframeFile::load(anim, library_, file("limits.kfd"));
+        if (!c.loads) {
+            EXPECT_EQ(loaded, KeyframeFile::kLoadFailed);
+            EXPECT_EQ(anim.mode(), AnimationMode::Static);
+            continue;
+        }
+        ASSERT_EQ(loaded, std::nullopt);
+        // What loads converts.
+        EXPECT_EQ(convertToPerFrame(anim), std::nullopt);
+        EXPECT_EQ(anim.poses().size(), kMaxConvertedFrames);
+    }
 }
 
 TEST_F(KeyframeFileTest, FailuresAndTheStateTheyLeave) {

@@ -116,6 +116,46 @@ TEST_F(KeyframeMenuTest, MoveUsesTheKeyAtTheShownTimeAndItsNeighbours) {
     EXPECT_EQ(prompts.inputValueRequests.size(), 1u);
 }
 
+TEST_F(KeyframeMenuTest, LoadRefusesAFileLongerThanConvertAccepts) {
+    KeyframeAnimation keys;
+    fixture::makeKeyed(keys, {0, 9}, false);
+    ASSERT_EQ(KeyframeFile::save(keys, user / "long.kfd", 0), std::nullopt);
+    std::string text = ScratchFolder::read(user / "long.kfd");
+    ASSERT_EQ(text.substr(0, text.find('\n')), "KeyFrame 2 10 10");
+    text.replace(0, text.find('\n'), "KeyFrame 2 2000000000 2000000000");
+    text.replace(text.rfind("Time 9"), 6, "Time 1999999999");
+    user.write("long.kfd", text);
+    fixture::makeKeyed(animation(), {0, 5, 29}, false);
+
+    prompts.openAnswers.push_back(user / "long.kfd");
+    run(LoadKeyframesCommand{});
+    EXPECT_EQ(messageTexts(), (std::vector<std::string>{"Load failed | Load KeyFrame Data"}));
+    // The figure keeps what it had, and the key list offers its own keys.
+    EXPECT_EQ(animation().forwardFrames(), 30);
+    EXPECT_EQ(animation().nextKeyTime(true), 5);
+    EXPECT_EQ(animation().nextKeyTime(false), -1);
+}
+
+TEST_F(KeyframeMenuTest, MovingTheTurningKeyStaysWithinWhatConvertAccepts) {
+    fixture::makeKeyed(animation(), {0, 10, 19}, true);
+    scene.animationTime = 19;
+    prompts.inputValueAnswers.push_back(99999);  // beyond the range offered: nothing moves
+    run(MoveKeyframeCommand{});
+    ASSERT_EQ(prompts.inputValueRequests.size(), 1u);
+    EXPECT_EQ(prompts.inputValueRequests[0].minimum, 11);
+    EXPECT_EQ(prompts.inputValueRequests[0].maximum, 49999);
+    EXPECT_EQ(animation().forwardFrames(), 20);
+
+    prompts.inputValueAnswers.push_back(49999);
+    run(MoveKeyframeCommand{});
+    EXPECT_EQ(animation().forwardFrames(), 50000);
+    EXPECT_EQ(animation().totalFrames(), 100000);
+    run(ConvertToCfpCommand{});
+    EXPECT_TRUE(prompts.messages().empty());
+    EXPECT_EQ(animation().mode(), AnimationMode::PerFrame);
+    EXPECT_EQ(animation().poses().size(), 99999);
+}
+
 TEST_F(KeyframeMenuTest, NewAnimationsNeedTheirPosesInTheLibrary) {
     prompts.newKeyFrameAnswers.push_back(NewKeyFrameResult{30, "Default", "Missing"});
     run(NewAnimationCommand{false});
