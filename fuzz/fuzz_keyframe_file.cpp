@@ -38,6 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     KINEMOR_FUZZ_CHECK(animation.mode() == AnimationMode::Keyframed);
+    // Whatever loads can be converted to one pose per frame.
+    KINEMOR_FUZZ_CHECK(animation.keysWithinLimits());
     // Playback is bounded: frame counts may be huge, only the first frames and the end are run.
     play(animation, std::min(animation.totalFrames(), 40) + 2, 1);
     animation.setTime(std::max(animation.forwardFrames() - 2, 0));
