@@ -144,6 +144,27 @@ TEST_F(KeyframeMenuTest, ConvertToCfpAsksAboutUnsavedKeysFirst) {
     EXPECT_EQ(animation().poses().size(), 40);
 }
 
+TEST_F(KeyframeMenuTest, AConvertedAnimationIsUnsavedUntilASkillIsWritten) {
+    for (const bool oneWay : {true, false}) {
+        SCOPED_TRACE(oneWay ? "one way" : "forward and back");
+        fixture::makeKeyed(animation(), {0, 10, 29}, !oneWay);
+        prompts.saveAnswers.push_back(user / "walk.kfd");
+        run(SaveKeyframesCommand{true});
+        ASSERT_TRUE(animation().saved());
+
+        run(ConvertToCfpCommand{});
+        ASSERT_EQ(animation().mode(), AnimationMode::PerFrame);
+        EXPECT_FALSE(animation().saved());
+        prompts.shown.clear();
+        EXPECT_TRUE(confirmClose(scene, prompts));
+        EXPECT_EQ(shownTexts(), std::vector<std::string>{kAnimationChanged});
+
+        prompts.saveAnswers.push_back(user / "walk.cmx");
+        run(SaveSkillCommand{true});
+        EXPECT_TRUE(animation().saved());
+    }
+}
+
 TEST_F(KeyframeMenuTest, MenuItemsFollowTheAnimationMode) {
     struct Case {
         int id;
