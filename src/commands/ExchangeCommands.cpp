@@ -27,8 +27,7 @@ CommandResult runMenu(Scene& scene, Prompts& prompts, const ExportObjCommand&) {
     prepare(scene);
     Character& character = figure(scene);
     // Read without marking the pose saved: exporting is not storing it in the library.
-    Pose pose;
-    character.animation.peekCurrentPose(pose);
+    const Pose pose = shownPose(scene);
     const auto path = prompts.saveFile(objFiles());
     if (!path)
         return r;

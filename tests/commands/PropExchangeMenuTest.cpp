@@ -3,7 +3,9 @@
 
 #include "commands/DialogRequests.h"
 #include "commands/MenuFixture.h"
+#include "core/Quaternion.h"
 #include "mesh/Mesh.h"
+#include "mesh/ObjExport.h"
 #include "mesh/SknExport.h"
 #include "support/KeyframeFixture.h"
 #include "support/MeshFixture.h"
@@ -101,6 +103,8 @@ TEST_F(PropMenuTest, HandsGoToTheirOwnSlotsUnderTheCharacterTypesRow) {
 // A real mesh on the figure's own skeleton, loaded into the head slot.
 class ExchangeMenuTest : public MenuTest {
   protected:
+    Character& sim() { return scene.characters[0]; }
+
     void SetUp() override {
         MenuTest::SetUp();
         const Skeleton& skeleton = scene.skeletonOf(scene.characters[0]);
@@ -147,6 +151,37 @@ TEST_F(ExchangeMenuTest, ExportObjKeepsThePoseUnsavedAndImportReplacesAllProps) 
     ASSERT_EQ(exportSkn(Mesh{}, user / "empty.skn"), std::nullopt);
     EXPECT_EQ(cleared, ScratchFolder::read(user / "empty.skn"));
     EXPECT_NE(withProp, cleared);
+}
+
+TEST_F(ExchangeMenuTest, ExportObjAndSavePoseTakeTheKeyPickedInTheAnimationTimeList) {
+    fixture::makeKeyed(animation(), {0, 10, 20, 29}, false);
+    // A drag on key 10, then key 20 picked in the list (which commits the drag).
+    Quaternion delta;
+    delta.x = 0.5f;
+    animation().setEdit(kRootChannel, delta, 10, 0, 0);
+    run(CharacterCommand{CharacterCode::AnimationTime, 20, {}});
+    ASSERT_EQ(scene.animationTime, 20);
+    const Pose picked = *animation().poses().get(2);
+    const Pose dragged = *animation().poses().get(1);
+    ASSERT_NE(picked.root.x, dragged.root.x);
+
+    prompts.selectPoseAnswers.push_back(SelectPoseResult{"Picked", -1, "", -1});
+    run(SavePoseToLibraryCommand{});
+    const int stored = scene.poseLibrary.findPose("Picked", 0);
+    ASSERT_GE(stored, 0);
+    Pose expected = picked;
+    expected.time = 0;  // the body type
+    EXPECT_EQ(*scene.poseLibrary.pose(stored), expected);
+
+    prompts.saveAnswers.push_back(user / "shown.obj");
+    run(ExportObjCommand{});
+    ASSERT_TRUE(prompts.messages().empty()) << messageTexts().front();
+    ASSERT_EQ(exportObj(sim(), user / "picked.obj", picked), std::nullopt);
+    ASSERT_EQ(exportObj(sim(), user / "dragged.obj", dragged), std::nullopt);
+    const std::string shown = ScratchFolder::read(user / "shown.obj");
+    EXPECT_EQ(shown, ScratchFolder::read(user / "picked.obj"));
+    EXPECT_NE(shown, ScratchFolder::read(user / "dragged.obj"));
+    EXPECT_EQ(ScratchFolder::read(user / "shown.rev"), ScratchFolder::read(user / "picked.rev"));
 }
 
 TEST_F(MenuTest, HelpOpensThePageBesideTheProgramOrSaysItIsMissing) {
