@@ -166,6 +166,10 @@ bool savePoseToLibrary(Scene& scene, Prompts& prompts) {
     // A blank name (OK with nothing chosen) would be stored as a line the library cannot read.
     if (!chosen || dialog::isMissingName(chosen->poseName))
         return false;
+    if (const auto refusal = dialog::checkPoseNameLength(chosen->poseName)) {
+        prompts.message(refusal->text, refusal->caption, dialog::kRefusalIcon);
+        return false;
+    }
     PoseLibrary& library = scene.poseLibrary;
     const int index = library.findPose(chosen->poseName, type);
     if (index == 0 || index == 1) {

@@ -165,6 +165,25 @@ TEST_F(KeyframeMenuTest, AConvertedAnimationIsUnsavedUntilASkillIsWritten) {
     }
 }
 
+TEST_F(KeyframeMenuTest, SavePoseRefusesNamesTheLibraryWouldStoreAsTooLong) {
+    const int poses = scene.poseLibrary.poseCount();
+    for (const char letter : {'a', 'b'}) {
+        prompts.selectPoseAnswers.push_back(SelectPoseResult{std::string(127, letter), -1, "", -1});
+        run(SavePoseToLibraryCommand{});
+    }
+    EXPECT_EQ(messageTexts(), (std::vector<std::string>{"Name too long | Add Pose to Library",
+                                                        "Name too long | Add Pose to Library"}));
+    EXPECT_EQ(scene.poseLibrary.poseCount(), poses);
+    EXPECT_LT(scene.poseLibrary.findPose("too long", 0), 0);
+
+    prompts.shown.clear();
+    const std::string longest(126, 'c');
+    prompts.selectPoseAnswers.push_back(SelectPoseResult{longest, -1, "", -1});
+    run(SavePoseToLibraryCommand{});
+    EXPECT_TRUE(prompts.messages().empty());
+    EXPECT_GE(scene.poseLibrary.findPose(longest, 0), 2);
+}
+
 TEST_F(KeyframeMenuTest, MenuItemsFollowTheAnimationMode) {
     struct Case {
         int id;
