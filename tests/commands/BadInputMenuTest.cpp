@@ -4,6 +4,7 @@
 
 #include "commands/MenuFixture.h"
 #include "support/KeyframeFixture.h"
+#include "support/MeshFixture.h"
 
 namespace kinemor::testing {
 namespace {
@@ -105,10 +106,18 @@ TEST_F(BadInputMenuTest, SavesIntoPlacesThatCannotBeWrittenReportAndKeepTheWorkU
         {"keyframes", SaveKeyframesCommand{true}, false, "Save failed", "Save KeyFrame Data"},
         {"skill", SaveSkillCommand{true}, true, "Failed to write", "Save CFP Data"},
         {"OBJ", ExportObjCommand{}, false, "", "Export error"},
-        {"SKN", ExportSknCommand{0}, false, "", "Export error"},
+        {"SKN", ExportSknCommand{0}, false, "Failed to open file", "Export error"},
     };
     const auto blocker = user.write("blocker", "keep");
     std::filesystem::create_directories(user / "folder.out");
+    // A head to export: a slot without a mesh is refused before any file is asked for.
+    const Skeleton& skeleton = scene.skeletonOf(scene.characters[0]);
+    test::MeshFile head = test::smallMeshFile();
+    head.bones = {std::string(skeleton.boneName(0)), std::string(skeleton.boneName(1)),
+                  std::string(skeleton.boneName(2))};
+    test::writeFile(user / "head.skn", head.skn());
+    ASSERT_EQ(scene.characters[0].parts[kHeadSlot].edit().load(user / "head.skn", skeleton),
+              std::nullopt);
     for (const Case& c : cases) {
         for (const auto& target : {blocker / "x.out", user / "folder.out"}) {
             SCOPED_TRACE(std::string(c.what) + " to " + target.string());

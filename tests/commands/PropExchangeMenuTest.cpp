@@ -138,19 +138,37 @@ TEST_F(ExchangeMenuTest, ExportObjKeepsThePoseUnsavedAndImportReplacesAllProps) 
     EXPECT_EQ(sim.parts[4]->meshNameByType[0], "");
     EXPECT_EQ(sim.parts[4]->textureNameByType[0], "");
 
-    // Export Prop SKN writes the imported mesh; after Clear Props it writes an empty mesh.
+    // Export Prop SKN writes the imported mesh, and our own reader takes it back.
     prompts.saveAnswers.push_back(user / "prop.skn");
     run(*menuCommand(menu_id::kExportPropSkn));
-    const std::string withProp = ScratchFolder::read(user / "prop.skn");
-    run(ClearPropsCommand{});
-    prompts.saveAnswers.push_back(user / "cleared.skn");
-    run(ExportSknCommand{4});
-    const std::string cleared = ScratchFolder::read(user / "cleared.skn");
     EXPECT_TRUE(prompts.messages().empty()) << messageTexts().front();
-    // The cleared slot still holds the imported arrays; it is written as a never-loaded mesh.
-    ASSERT_EQ(exportSkn(Mesh{}, user / "empty.skn"), std::nullopt);
-    EXPECT_EQ(cleared, ScratchFolder::read(user / "empty.skn"));
-    EXPECT_NE(withProp, cleared);
+    Mesh written;
+    EXPECT_EQ(written.load(user / "prop.skn", scene.skeletonOf(sim)), std::nullopt);
+    EXPECT_EQ(written.realVertexCount, sim.parts[4]->realVertexCount);
+}
+
+TEST_F(ExchangeMenuTest, ExportSknOfASlotWithoutAMeshIsRefused) {
+    // No prop yet, and props cleared after an import: nothing is asked and no file is written
+    // (a mesh of empty names and zero counts is one the SKN reader rejects).
+    prompts.saveAnswers.push_back(user / "figure.obj");
+    run(ExportObjCommand{});
+    prompts.openAnswers.push_back(user / "figure.obj");
+    for (const bool imported : {false, true}) {
+        SCOPED_TRACE(imported ? "cleared after an import" : "never loaded");
+        if (imported) {
+            run(ImportObjCommand{});
+            ASSERT_TRUE(sim().parts[4]->loaded);
+            run(ClearPropsCommand{});
+        }
+        prompts.shown.clear();
+        prompts.fileRequests.clear();
+        prompts.saveAnswers.push_back(user / "prop.skn");
+        run(*menuCommand(menu_id::kExportPropSkn));
+        EXPECT_EQ(messageTexts(), std::vector<std::string>{"No mesh to export | Export error"});
+        EXPECT_TRUE(prompts.fileRequests.empty());
+        EXPECT_FALSE(std::filesystem::exists(user / "prop.skn"));
+        prompts.saveAnswers.clear();
+    }
 }
 
 TEST_F(ExchangeMenuTest, ExportObjAndSavePoseTakeTheKeyPickedInTheAnimationTimeList) {
