@@ -39,12 +39,16 @@ std::vector<int> sampleFrames(int frames, int samples) {
     return kept;
 }
 
-// The pose name of an "s name" or "e name" line: everything after the first word.
+// The pose name of an "s name" or "e name" line: everything after the letter and the one space
+// written after it. Library names keep their leading spaces, so the name here must too, or the
+// library pose is not found. A rest of only spaces is no name (the library has none such).
 std::string poseNameOf(LineTokenizer& tokens) {
     if (tokens.tokenCount() < 2)
         return {};
-    tokens.joinFromSecond();
-    return tokens.token(1);
+    tokens.joinAll();
+    const std::string_view line = tokens.token(0);
+    const std::size_t space = line.find(' ', line.find_first_not_of(' '));
+    return std::string(line.substr(space + 1));
 }
 
 }  // namespace

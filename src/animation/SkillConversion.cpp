@@ -49,6 +49,9 @@ Message convertToPerFrame(KeyframeAnimation& animation) {
 
     animation.clearEdit();
     animation.names().clear();
+    // The frames are in no file yet: a keyframe file that was saved does not hold them, and
+    // closing must still ask until a skill is written.
+    animation.setSaved(false);
     if (oneWay)
         return std::nullopt;
 

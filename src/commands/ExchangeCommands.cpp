@@ -14,6 +14,7 @@ using namespace menu;
 namespace {
 
 constexpr std::string_view kExportError = "Export error";
+constexpr std::string_view kNoMeshToExport = "No mesh to export";
 constexpr std::string_view kImportError = "Import OBJ error";
 constexpr std::string_view kHelpNotFound = "Help file not found";
 constexpr std::string_view kHelpError = "Help error";
@@ -27,8 +28,7 @@ CommandResult runMenu(Scene& scene, Prompts& prompts, const ExportObjCommand&) {
     prepare(scene);
     Character& character = figure(scene);
     // Read without marking the pose saved: exporting is not storing it in the library.
-    Pose pose;
-    character.animation.peekCurrentPose(pose);
+    const Pose pose = shownPose(scene);
     const auto path = prompts.saveFile(objFiles());
     if (!path)
         return r;
@@ -67,14 +67,17 @@ CommandResult runMenu(Scene& scene, Prompts& prompts, const ExportSknCommand& c)
     prepare(scene);
     if (c.slot < 0 || c.slot > kLastExportedSlot)
         return r;
+    const Mesh& mesh = *figure(scene).parts[static_cast<std::size_t>(c.slot)];
+    // A slot without a loaded mesh (no prop, or props cleared) has nothing to write: a file of
+    // empty names and zero counts is not a mesh the SKN reader accepts.
+    if (!mesh.loaded) {
+        report(prompts, r, kNoMeshToExport, kExportError);
+        return r;
+    }
     const auto path = prompts.saveFile(sknFiles());
     if (!path)
         return r;
-    const Mesh& mesh = *figure(scene).parts[static_cast<std::size_t>(c.slot)];
-    // A slot without a loaded mesh still holds the arrays of its last mesh: it is written as
-    // empty rather than as a mesh that is no longer shown.
-    const Mesh empty;
-    if (const Message message = exportSkn(mesh.loaded ? mesh : empty, *path))
+    if (const Message message = exportSkn(mesh, *path))
         report(prompts, r, *message, kExportError);
     return r;
 }

@@ -100,6 +100,20 @@ int bodyType(const Scene& scene) {
     return scene.current().skeletonIndex == 1 ? 1 : 0;
 }
 
+Pose shownPose(const Scene& scene) {
+    const KeyframeAnimation& animation = scene.current().animation;
+    Pose pose;
+    if (animation.mode() == AnimationMode::Keyframed) {
+        const PoseList& keys = animation.poses();
+        for (int i = 0; i < keys.size(); ++i) {
+            if (keys.get(i)->time == scene.animationTime)
+                return *keys.get(i);
+        }
+    }
+    animation.peekCurrentPose(pose);
+    return pose;
+}
+
 void prepare(Scene& scene) {
     scene.ResetJointSliders();
     Character& c = scene.current();
@@ -152,6 +166,10 @@ bool savePoseToLibrary(Scene& scene, Prompts& prompts) {
     // A blank name (OK with nothing chosen) would be stored as a line the library cannot read.
     if (!chosen || dialog::isMissingName(chosen->poseName))
         return false;
+    if (const auto refusal = dialog::checkPoseNameLength(chosen->poseName)) {
+        prompts.message(refusal->text, refusal->caption, dialog::kRefusalIcon);
+        return false;
+    }
     PoseLibrary& library = scene.poseLibrary;
     const int index = library.findPose(chosen->poseName, type);
     if (index == 0 || index == 1) {
@@ -159,8 +177,11 @@ bool savePoseToLibrary(Scene& scene, Prompts& prompts) {
         return false;
     }
     scene.ResetJointSliders();
-    Pose pose;
-    figure(scene).animation.currentPose(pose);
+    KeyframeAnimation& animation = figure(scene).animation;
+    const Pose pose = shownPose(scene);
+    // The static pose is in the library now.
+    if (animation.mode() == AnimationMode::Static)
+        animation.setSaved(true);
     if (index < 0) {
         library.addPose(chosen->poseName, pose, type, false);
     } else {

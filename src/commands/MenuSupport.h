@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "commands/Command.h"
+#include "core/Pose.h"
 #include "platform/Prompts.h"
 
 // What the menu commands share: their file dialogs and captions, the preparation every one of
@@ -52,6 +53,11 @@ int bodyType(const Scene& scene);
 // the figure's animation is bound to the skeleton of its current type, so that skills and
 // keyframes are read against the figure as it now is.
 void prepare(Scene& scene);
+
+// The pose the user works on, as the figure shows it: in a keyframe animation the key at the time
+// picked in the "Animation time" list (the animation's own choice is the key of the last slider
+// drag, which may be another one); otherwise the animation's current pose. Saved flags stay.
+Pose shownPose(const Scene& scene);
 
 // The save-changes prompt. True when the command may go on: nothing needed saving, the user
 // answered No, or answered Yes and the save succeeded. A cancelled or failed save stops the

@@ -24,9 +24,12 @@ CommandResult runMenu(Scene& scene, Prompts& prompts, const LoadPoseLibraryComma
     const auto path = prompts.openFile(libraryFiles());
     if (!path || !confirm(scene, prompts, kConfirmLibrary))
         return r;
+    // A file that cannot be read leaves the library as it was: the reader has already dropped
+    // its poses, and the user's unsaved ones would otherwise be lost.
+    PoseLibrary kept = scene.poseLibrary;
     if (const Message message = scene.poseLibrary.load(*path)) {
+        scene.poseLibrary = std::move(kept);
         report(prompts, r, *message, kLibraryLoadFailed);
-        scene.poseLibrary.resetToDefaults(scene.skeletons[0], scene.skeletons[1]);
     }
     r.rebuildPanel = true;
     return r;

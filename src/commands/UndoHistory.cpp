@@ -121,7 +121,7 @@ void UndoHistory::dropOldest() {
     }
 }
 
-void UndoHistory::updateSavedFlags(const ScopeSnapshot& before, const ScopeSnapshot& after) {
+void UndoHistory::updateSavedFlags(ScopeSnapshot& before, const ScopeSnapshot& after) {
     for (std::size_t f = 0; f < 2; ++f) {
         const auto& was = before.animation[f];
         const auto& now = after.animation[f];
@@ -142,16 +142,28 @@ void UndoHistory::updateSavedFlags(const ScopeSnapshot& before, const ScopeSnaps
             }
         });
     }
-    if (before.library && after.library && !after.library->isModified() &&
-        (before.library->isModified() || before.library->path() != after.library->path())) {
+    if (before.library && after.library &&
+        after.library->saveCount() > before.library->saveCount()) {
+        // A save wrote the library's content as it was then into lastSavedPath: what the command
+        // leaves when that file is still the library's own, otherwise (a load or a new library
+        // after the save-changes prompt) the library as the command found it. Loads and new
+        // libraries write no file, so they leave every copy as it was.
         const PoseLibrary& now = *after.library;
-        forEachSnapshot(steps_, [&](ScopeSnapshot& s) {
+        const std::filesystem::path& to = now.lastSavedPath();
+        const PoseLibrary& saved = !now.isModified() && now.path() == to ? now : *before.library;
+        const std::filesystem::path from = before.library->path();
+        const auto update = [&](ScopeSnapshot& s) {
             if (!s.library)
                 return;
-            // Every copy belongs to the file the library is now kept in.
-            s.library->setModified(!sameLibraryContent(*s.library, now));
-            s.library->setPath(now.path());
-        });
+            // Saved under a new name, the copies of the old file go with it, so that a save
+            // after an undo goes to the user's file; copies of other files keep their own.
+            if (s.library->path() == from)
+                s.library->setPath(to);
+            if (s.library->path() == to)
+                s.library->setModified(!sameLibraryContent(*s.library, saved));
+        };
+        forEachSnapshot(steps_, update);
+        update(before);
     }
 }
 

@@ -84,10 +84,11 @@ class UndoHistory {
   private:
     void record(std::string name, ScopeSnapshot&& before, ScopeSnapshot&& after);
     void mergeIntoLast(ScopeSnapshot&& before, ScopeSnapshot&& after);
-    // A save or a load made a part clean: stored copies with the same content are clean too
-    // (an animation's under the same file names; every library copy goes with the library's
-    // file), all others are not.
-    void updateSavedFlags(const ScopeSnapshot& before, const ScopeSnapshot& after);
+    // A save or a load made an animation clean: stored copies with the same content are clean
+    // too (under the same file names), all others are not. A library save: the copies of the
+    // saved file are clean when they hold what it now holds; under a new name, the copies of the
+    // old file go with it. `before` is the step's own copy, not yet stored.
+    void updateSavedFlags(ScopeSnapshot& before, const ScopeSnapshot& after);
     void dropOldest();
     std::size_t recount(UndoStep& step);
 

@@ -1,7 +1,9 @@
 #include "mesh/ObjExport.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "core/Matrix4x4.h"
 #include "core/Pose.h"
@@ -116,11 +118,17 @@ Message exportObj(const CharacterFigure& character, const std::filesystem::path&
                   const Pose& pose) {
     if (path.empty())
         return kFailedToOpenOutput;
+    // A name ending in ".rev" is its own companion, and a link may make the two names one file:
+    // one write would replace the other.
+    const std::filesystem::path companion = companionPath(path);
+    std::error_code error;
+    if (companion == path || std::filesystem::equivalent(path, companion, error))
+        return kFailedToOpenOutput;
     SafeFile obj;
     if (!obj.open(path, "w"))
         return kFailedToOpenOutput;
     SafeFile rev;
-    if (!rev.open(companionPath(path), "w"))
+    if (!rev.open(companion, "w"))
         return kFailedToOpenOutput;
 
     struct Part {

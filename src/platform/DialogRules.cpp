@@ -15,6 +15,7 @@ constexpr Refusal kOutsideRange{"Outside allowed range", "Value error"};
 constexpr Refusal kLengthTooShort{"Minimum allowed length = 3", "Length error"};
 constexpr Refusal kNoPoseName{"No name supplied", "Add Pose to Library"};
 constexpr Refusal kPoseNameTaken{"Name not unique", "Add Pose to Library"};
+constexpr Refusal kPoseNameTooLong{"Name too long", "Add Pose to Library"};
 constexpr Refusal kNoSubsetName{"No name provided", "Subset definition error"};
 constexpr Refusal kSubsetNameTaken{"Name is not unique", "Subset definition error"};
 
@@ -87,10 +88,18 @@ bool isMissingName(std::string_view name) {
     return onlySpaces;
 }
 
+std::optional<Refusal> checkPoseNameLength(std::string_view name) {
+    if (name.size() > kLongestPoseName)
+        return kPoseNameTooLong;
+    return std::nullopt;
+}
+
 std::optional<Refusal> checkNewPoseName(std::string_view name,
                                         const std::vector<std::string>& poseNames) {
     if (isMissingName(name))
         return kNoPoseName;
+    if (const auto refusal = checkPoseNameLength(name))
+        return refusal;
     for (const auto& listed : poseNames) {
         if (equalIgnoringCase(listed, name))
             return kPoseNameTaken;

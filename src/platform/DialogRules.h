@@ -1,11 +1,13 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/NameTable.h"
 #include "platform/Prompts.h"
 
 // The rules of the editor's dialogs that do not depend on how they look: titles and texts, the
@@ -76,8 +78,12 @@ std::optional<LengthRefusal> checkLength(std::string_view text);
 // A name that is empty once spaces are trimmed, or that holds a character below 32, would be
 // saved as a line the pose library cannot read back: it counts as no name at all.
 bool isMissingName(std::string_view name);
+// Pose names are kept in a name table, which stores a longer text as "too long": a second long
+// name would then duplicate the first. Such a name gives "Name too long" ("Add Pose to Library").
+inline constexpr std::size_t kLongestPoseName = NameTable::kMaxNameLength;
+std::optional<Refusal> checkPoseNameLength(std::string_view name);
 // A new pose name: missing gives "No name supplied"; one already listed, compared without regard
-// to case, "Name not unique" (caption "Add Pose to Library").
+// to case, "Name not unique"; a name too long as above (caption "Add Pose to Library").
 std::optional<Refusal> checkNewPoseName(std::string_view name,
                                         const std::vector<std::string>& poseNames);
 // A new subset name: missing gives "No name provided"; one the body type already has (exact

@@ -251,6 +251,8 @@ Message PoseLibrary::save(const std::optional<std::filesystem::path>& path) {
         return kSaveFailed;
     }
     modified_ = false;
+    ++saveCount_;
+    lastSavedPath_ = path_;
     return std::nullopt;
 }
 

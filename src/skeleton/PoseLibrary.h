@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -60,6 +61,11 @@ class PoseLibrary {
     bool isModified() const { return modified_; }
     void setModified(bool modified) { modified_ = modified; }
     bool isOldFormat() const { return oldFormat_; }
+    // Successful saves so far, and the file the last one wrote. A load leaves the library
+    // unmodified just as a save does; only these tell that a file now holds what the library
+    // held (an undo history updates its stored copies then, and only then).
+    std::uint64_t saveCount() const { return saveCount_; }
+    const std::filesystem::path& lastSavedPath() const { return lastSavedPath_; }
     // The memory a copy of the library holds (a copy is how the library is kept to be put back).
     std::size_t byteSize() const {
         return sizeof(PoseLibrary) + poses_.byteSize() + names_.byteSize() + subsets_.byteSize() -
@@ -73,6 +79,8 @@ class PoseLibrary {
     NameTable subsets_;
     bool modified_ = false;
     bool oldFormat_ = false;
+    std::uint64_t saveCount_ = 0;
+    std::filesystem::path lastSavedPath_;
 };
 
 }  // namespace kinemor

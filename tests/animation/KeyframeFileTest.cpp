@@ -112,6 +112,34 @@ TEST_F(KeyframeFileTest, KeyframedRoundTripKeepsKeysLengthsAndNames) {
     }
 }
 
+TEST_F(KeyframeFileTest, PoseNamesKeepTheirLeadingSpaces) {
+    Skeleton adult;  // body type 0
+    library_.addPose("  lead", markedPose(100.0f, 0), kAdult, false);
+    library_.addPose("lead", markedPose(150.0f, 0), kAdult, false);
+    library_.addPose(" end ", markedPose(200.0f, 0), kAdult, false);
+    KeyframeAnimation anim;
+    makeKeyed(anim, {0, 4, 9}, false);
+    anim.names().clear();
+    anim.names().add("");
+    anim.names().add("  lead");
+    anim.names().add(" end ");
+    const fs::path path = file("spaces.kfd");
+    ASSERT_EQ(KeyframeFile::save(anim, path, anim.totalFrames()), std::nullopt);
+    const auto text = lines(readAll(path));
+    ASSERT_GE(text.size(), 3u);
+    EXPECT_EQ(text[1], "s   lead");
+    EXPECT_EQ(text[2], "e  end ");
+
+    KeyframeAnimation back;
+    back.setSkeleton(&adult);
+    ASSERT_EQ(KeyframeFile::load(back, library_, path), std::nullopt);
+    EXPECT_EQ(back.names().entry(1), std::string_view("  lead"));
+    EXPECT_EQ(back.names().entry(2), std::string_view(" end "));
+    // The library poses of exactly these names, not of "lead".
+    EXPECT_FLOAT_EQ(back.poses().get(0)->root.x, 100.0f);
+    EXPECT_FLOAT_EQ(back.poses().get(2)->root.x, 200.0f);
+}
+
 TEST_F(KeyframeFileTest, SaveWithoutANameUsesTheNewestFileName) {
     KeyframeAnimation anim;
     makeKeyed(anim, {0, 9}, false);

@@ -4,6 +4,7 @@
 
 #include "commands/MenuFixture.h"
 #include "support/KeyframeFixture.h"
+#include "support/MeshFixture.h"
 
 namespace kinemor::testing {
 namespace {
@@ -59,6 +60,13 @@ TEST_F(BadInputMenuTest, LoadsReportAndLeaveTheFigureAsItWas) {
     };
     newTranslation(40);
     const Snapshot before = snapshot();
+    // The library holds unsaved work of its own file, which no failed load may take away.
+    Pose kept;
+    scene.skeletons[0].restPose(kept);
+    kept.root.x = 3.0f;
+    kept.time = 0;  // the body type the library stores with it
+    scene.poseLibrary.addPose("Kept", kept, 0, false);
+    scene.poseLibrary.setPath(user / "mine.psl");
     for (const Case& c : cases) {
         for (const auto& [label, path] : badFiles(c.extension)) {
             SCOPED_TRACE(std::string(c.what) + ", " + label);
@@ -72,12 +80,16 @@ TEST_F(BadInputMenuTest, LoadsReportAndLeaveTheFigureAsItWas) {
             EXPECT_FALSE(messages[0].text.empty());
             EXPECT_EQ(snapshot(), before);
             EXPECT_EQ(ScratchFolder::read(user / "blocker"), "keep");
+            const PoseLibrary& library = scene.poseLibrary;
+            EXPECT_EQ(library.poseCount(), 3);
+            ASSERT_EQ(library.findPose("Kept", 0), 2);
+            EXPECT_EQ(*library.pose(2), kept);
+            EXPECT_EQ(library.subsetEntryCount(), 4);
+            EXPECT_EQ(library.path(), user / "mine.psl");
+            EXPECT_TRUE(library.isModified());
             prompts.selectSkillAnswers.clear();
         }
     }
-    // A library that failed to load leaves the defaults.
-    EXPECT_EQ(scene.poseLibrary.findPose("Default", 0), 0);
-    EXPECT_FALSE(scene.poseLibrary.isModified());
 }
 
 TEST_F(BadInputMenuTest, SavesIntoPlacesThatCannotBeWrittenReportAndKeepTheWorkUnsaved) {
@@ -94,10 +106,18 @@ TEST_F(BadInputMenuTest, SavesIntoPlacesThatCannotBeWrittenReportAndKeepTheWorkU
         {"keyframes", SaveKeyframesCommand{true}, false, "Save failed", "Save KeyFrame Data"},
         {"skill", SaveSkillCommand{true}, true, "Failed to write", "Save CFP Data"},
         {"OBJ", ExportObjCommand{}, false, "", "Export error"},
-        {"SKN", ExportSknCommand{0}, false, "", "Export error"},
+        {"SKN", ExportSknCommand{0}, false, "Failed to open file", "Export error"},
     };
     const auto blocker = user.write("blocker", "keep");
     std::filesystem::create_directories(user / "folder.out");
+    // A head to export: a slot without a mesh is refused before any file is asked for.
+    const Skeleton& skeleton = scene.skeletonOf(scene.characters[0]);
+    test::MeshFile head = test::smallMeshFile();
+    head.bones = {std::string(skeleton.boneName(0)), std::string(skeleton.boneName(1)),
+                  std::string(skeleton.boneName(2))};
+    test::writeFile(user / "head.skn", head.skn());
+    ASSERT_EQ(scene.characters[0].parts[kHeadSlot].edit().load(user / "head.skn", skeleton),
+              std::nullopt);
     for (const Case& c : cases) {
         for (const auto& target : {blocker / "x.out", user / "folder.out"}) {
             SCOPED_TRACE(std::string(c.what) + " to " + target.string());

@@ -184,6 +184,46 @@ TEST_F(KeyframeMenuTest, ConvertToCfpAsksAboutUnsavedKeysFirst) {
     EXPECT_EQ(animation().poses().size(), 40);
 }
 
+TEST_F(KeyframeMenuTest, AConvertedAnimationIsUnsavedUntilASkillIsWritten) {
+    for (const bool oneWay : {true, false}) {
+        SCOPED_TRACE(oneWay ? "one way" : "forward and back");
+        fixture::makeKeyed(animation(), {0, 10, 29}, !oneWay);
+        prompts.saveAnswers.push_back(user / "walk.kfd");
+        run(SaveKeyframesCommand{true});
+        ASSERT_TRUE(animation().saved());
+
+        run(ConvertToCfpCommand{});
+        ASSERT_EQ(animation().mode(), AnimationMode::PerFrame);
+        EXPECT_FALSE(animation().saved());
+        prompts.shown.clear();
+        EXPECT_TRUE(confirmClose(scene, prompts));
+        EXPECT_EQ(shownTexts(), std::vector<std::string>{kAnimationChanged});
+
+        prompts.saveAnswers.push_back(user / "walk.cmx");
+        run(SaveSkillCommand{true});
+        EXPECT_TRUE(animation().saved());
+    }
+}
+
+TEST_F(KeyframeMenuTest, SavePoseRefusesNamesTheLibraryWouldStoreAsTooLong) {
+    const int poses = scene.poseLibrary.poseCount();
+    for (const char letter : {'a', 'b'}) {
+        prompts.selectPoseAnswers.push_back(SelectPoseResult{std::string(127, letter), -1, "", -1});
+        run(SavePoseToLibraryCommand{});
+    }
+    EXPECT_EQ(messageTexts(), (std::vector<std::string>{"Name too long | Add Pose to Library",
+                                                        "Name too long | Add Pose to Library"}));
+    EXPECT_EQ(scene.poseLibrary.poseCount(), poses);
+    EXPECT_LT(scene.poseLibrary.findPose("too long", 0), 0);
+
+    prompts.shown.clear();
+    const std::string longest(126, 'c');
+    prompts.selectPoseAnswers.push_back(SelectPoseResult{longest, -1, "", -1});
+    run(SavePoseToLibraryCommand{});
+    EXPECT_TRUE(prompts.messages().empty());
+    EXPECT_GE(scene.poseLibrary.findPose(longest, 0), 2);
+}
+
 TEST_F(KeyframeMenuTest, MenuItemsFollowTheAnimationMode) {
     struct Case {
         int id;

@@ -3,7 +3,9 @@
 
 #include "commands/DialogRequests.h"
 #include "commands/MenuFixture.h"
+#include "core/Quaternion.h"
 #include "mesh/Mesh.h"
+#include "mesh/ObjExport.h"
 #include "mesh/SknExport.h"
 #include "support/KeyframeFixture.h"
 #include "support/MeshFixture.h"
@@ -101,6 +103,8 @@ TEST_F(PropMenuTest, HandsGoToTheirOwnSlotsUnderTheCharacterTypesRow) {
 // A real mesh on the figure's own skeleton, loaded into the head slot.
 class ExchangeMenuTest : public MenuTest {
   protected:
+    Character& sim() { return scene.characters[0]; }
+
     void SetUp() override {
         MenuTest::SetUp();
         const Skeleton& skeleton = scene.skeletonOf(scene.characters[0]);
@@ -134,19 +138,68 @@ TEST_F(ExchangeMenuTest, ExportObjKeepsThePoseUnsavedAndImportReplacesAllProps) 
     EXPECT_EQ(sim.parts[4]->meshNameByType[0], "");
     EXPECT_EQ(sim.parts[4]->textureNameByType[0], "");
 
-    // Export Prop SKN writes the imported mesh; after Clear Props it writes an empty mesh.
+    // Export Prop SKN writes the imported mesh, and our own reader takes it back.
     prompts.saveAnswers.push_back(user / "prop.skn");
     run(*menuCommand(menu_id::kExportPropSkn));
-    const std::string withProp = ScratchFolder::read(user / "prop.skn");
-    run(ClearPropsCommand{});
-    prompts.saveAnswers.push_back(user / "cleared.skn");
-    run(ExportSknCommand{4});
-    const std::string cleared = ScratchFolder::read(user / "cleared.skn");
     EXPECT_TRUE(prompts.messages().empty()) << messageTexts().front();
-    // The cleared slot still holds the imported arrays; it is written as a never-loaded mesh.
-    ASSERT_EQ(exportSkn(Mesh{}, user / "empty.skn"), std::nullopt);
-    EXPECT_EQ(cleared, ScratchFolder::read(user / "empty.skn"));
-    EXPECT_NE(withProp, cleared);
+    Mesh written;
+    EXPECT_EQ(written.load(user / "prop.skn", scene.skeletonOf(sim)), std::nullopt);
+    EXPECT_EQ(written.realVertexCount, sim.parts[4]->realVertexCount);
+}
+
+TEST_F(ExchangeMenuTest, ExportSknOfASlotWithoutAMeshIsRefused) {
+    // No prop yet, and props cleared after an import: nothing is asked and no file is written
+    // (a mesh of empty names and zero counts is one the SKN reader rejects).
+    prompts.saveAnswers.push_back(user / "figure.obj");
+    run(ExportObjCommand{});
+    prompts.openAnswers.push_back(user / "figure.obj");
+    for (const bool imported : {false, true}) {
+        SCOPED_TRACE(imported ? "cleared after an import" : "never loaded");
+        if (imported) {
+            run(ImportObjCommand{});
+            ASSERT_TRUE(sim().parts[4]->loaded);
+            run(ClearPropsCommand{});
+        }
+        prompts.shown.clear();
+        prompts.fileRequests.clear();
+        prompts.saveAnswers.push_back(user / "prop.skn");
+        run(*menuCommand(menu_id::kExportPropSkn));
+        EXPECT_EQ(messageTexts(), std::vector<std::string>{"No mesh to export | Export error"});
+        EXPECT_TRUE(prompts.fileRequests.empty());
+        EXPECT_FALSE(std::filesystem::exists(user / "prop.skn"));
+        prompts.saveAnswers.clear();
+    }
+}
+
+TEST_F(ExchangeMenuTest, ExportObjAndSavePoseTakeTheKeyPickedInTheAnimationTimeList) {
+    fixture::makeKeyed(animation(), {0, 10, 20, 29}, false);
+    // A drag on key 10, then key 20 picked in the list (which commits the drag).
+    Quaternion delta;
+    delta.x = 0.5f;
+    animation().setEdit(kRootChannel, delta, 10, 0, 0);
+    run(CharacterCommand{CharacterCode::AnimationTime, 20, {}});
+    ASSERT_EQ(scene.animationTime, 20);
+    const Pose picked = *animation().poses().get(2);
+    const Pose dragged = *animation().poses().get(1);
+    ASSERT_NE(picked.root.x, dragged.root.x);
+
+    prompts.selectPoseAnswers.push_back(SelectPoseResult{"Picked", -1, "", -1});
+    run(SavePoseToLibraryCommand{});
+    const int stored = scene.poseLibrary.findPose("Picked", 0);
+    ASSERT_GE(stored, 0);
+    Pose expected = picked;
+    expected.time = 0;  // the body type
+    EXPECT_EQ(*scene.poseLibrary.pose(stored), expected);
+
+    prompts.saveAnswers.push_back(user / "shown.obj");
+    run(ExportObjCommand{});
+    ASSERT_TRUE(prompts.messages().empty()) << messageTexts().front();
+    ASSERT_EQ(exportObj(sim(), user / "picked.obj", picked), std::nullopt);
+    ASSERT_EQ(exportObj(sim(), user / "dragged.obj", dragged), std::nullopt);
+    const std::string shown = ScratchFolder::read(user / "shown.obj");
+    EXPECT_EQ(shown, ScratchFolder::read(user / "picked.obj"));
+    EXPECT_NE(shown, ScratchFolder::read(user / "dragged.obj"));
+    EXPECT_EQ(ScratchFolder::read(user / "shown.rev"), ScratchFolder::read(user / "picked.rev"));
 }
 
 TEST_F(MenuTest, HelpOpensThePageBesideTheProgramOrSaysItIsMissing) {

@@ -525,6 +525,83 @@ TEST_F(UndoTest, TheLibrarySavedFlagFollowsTheSavedFile) {
     EXPECT_EQ(scene.poseLibrary.path(), user / "mine.psl");
 }
 
+// A library file holding the defaults and `poses` more adult poses named after the file.
+std::filesystem::path writeLibrary(const Scene& scene, const std::filesystem::path& file,
+                                   int poses) {
+    PoseLibrary library;
+    library.resetToDefaults(scene.skeletons[0], scene.skeletons[1]);
+    for (int i = 0; i < poses; ++i) {
+        Pose p;
+        scene.skeletons[0].restPose(p);
+        p.root.x = static_cast<float>(i);
+        library.addPose(file.stem().string() + std::to_string(i), p, 0, false);
+    }
+    EXPECT_EQ(library.save(file), std::nullopt);
+    return file;
+}
+
+TEST_F(UndoTest, EveryUndoStepPutsTheLibrarysFileBackWithItsContent) {
+    const auto a = writeLibrary(scene, user / "a.psl", 2);
+    const auto b = writeLibrary(scene, user / "b.psl", 7);
+    const std::string bBytes = ScratchFolder::read(b);
+    const std::string atStart = image();
+    prompts.openAnswers.push_back(a);
+    act(LoadPoseLibraryCommand{});
+    const std::string withA = image();
+    prompts.openAnswers.push_back(b);
+    act(LoadPoseLibraryCommand{});
+    ASSERT_EQ(scene.poseLibrary.poseCount(), 9);
+
+    history.undo(scene);
+    EXPECT_EQ(firstDifference(image(), withA), "");
+    EXPECT_EQ(scene.poseLibrary.path(), a);
+    EXPECT_FALSE(scene.poseLibrary.isModified());
+    history.undo(scene);
+    EXPECT_EQ(firstDifference(image(), atStart), "");
+    EXPECT_TRUE(scene.poseLibrary.path().empty());
+
+    // Saving what the undo brought back never lands in b.psl.
+    act(SavePoseLibraryCommand{false});
+    EXPECT_EQ(ScratchFolder::read(b), bBytes);
+
+    // A new library, undone, is the loaded one under its own file again.
+    history.redo(scene);
+    prompts.selectPoseAnswers.push_back(SelectPoseResult{"Stored", -1, "", -1});
+    act(SavePoseToLibraryCommand{});
+    const std::string stored = image();
+    prompts.yesNoAnswers.push_back(false);  // "Library changed": do not save
+    act(NewPoseLibraryCommand{});
+    history.undo(scene);
+    EXPECT_EQ(firstDifference(image(), stored), "");
+    EXPECT_EQ(scene.poseLibrary.path(), a);
+    EXPECT_TRUE(scene.poseLibrary.isModified());
+    history.undo(scene);
+    EXPECT_EQ(firstDifference(image(), withA), "");
+}
+
+TEST_F(UndoTest, ASaveInTheLibraryPromptBeforeALoadMarksTheSavedCopyClean) {
+    const auto a = writeLibrary(scene, user / "a.psl", 2);
+    const auto b = writeLibrary(scene, user / "b.psl", 3);
+    prompts.openAnswers.push_back(a);
+    act(LoadPoseLibraryCommand{});
+    prompts.selectPoseAnswers.push_back(SelectPoseResult{"Stored", -1, "", -1});
+    act(SavePoseToLibraryCommand{});
+    // "Library changed": Yes, saved as c.psl, then b.psl is loaded.
+    prompts.openAnswers.push_back(b);
+    prompts.yesNoAnswers.push_back(true);
+    prompts.saveAnswers.push_back(user / "c.psl");
+    act(LoadPoseLibraryCommand{});
+    ASSERT_EQ(scene.poseLibrary.path(), b);
+
+    history.undo(scene);  // what c.psl now holds
+    EXPECT_EQ(scene.poseLibrary.path(), user / "c.psl");
+    EXPECT_FALSE(scene.poseLibrary.isModified());
+    EXPECT_GE(scene.poseLibrary.findPose("Stored", 0), 0);
+    history.redo(scene);
+    EXPECT_EQ(scene.poseLibrary.path(), b);
+    EXPECT_FALSE(scene.poseLibrary.isModified());
+}
+
 TEST_F(UndoTest, TheOldestStepsGoFirstAtEitherBound) {
     UndoHistory small(5);
     for (int zoom = 0; zoom < 8; ++zoom) {

@@ -149,6 +149,21 @@ TEST_F(ObjExportTest, FailedExportsLeaveTheOldFilesAlone) {
     EXPECT_FALSE(std::filesystem::exists(folder / "no"));
 }
 
+TEST_F(ObjExportTest, ATargetThatIsItsOwnCompanionIsRefused) {
+    load(figure.parts[kHeadSlot].edit(), unblendedMesh());
+    test::writeFile(folder / "keep.rev", std::string("old rev"));
+    EXPECT_EQ(exportObj(figure, folder / "keep.rev", pose), "Failed to open output file");
+    EXPECT_EQ(test::readFile(folder / "keep.rev"), "old rev");
+    // Nor when a link makes the OBJ name and the companion name one file.
+    std::filesystem::create_symlink("keep.rev", folder / "link.obj");
+    std::filesystem::create_symlink("keep.rev", folder / "link.rev");
+    EXPECT_EQ(exportObj(figure, folder / "link.obj", pose), "Failed to open output file");
+    EXPECT_EQ(test::readFile(folder / "keep.rev"), "old rev");
+    // A new name whose companion does not exist yet is written as usual.
+    EXPECT_EQ(exportObj(figure, folder / "new.obj", pose), std::nullopt);
+    EXPECT_TRUE(std::filesystem::exists(folder / "new.rev"));
+}
+
 TEST_F(ObjExportTest, ASingularBoneMatrixEndsTheExport) {
     load(figure.parts[kHeadSlot].edit(), unblendedMesh());
     pose.joints[0] = {0.0f, 0.70710678f, 0.0f, 0.0f};  // not a rotation: flattens y and z

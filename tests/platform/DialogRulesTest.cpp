@@ -79,6 +79,7 @@ TEST(DialogNames, NewPoseNames) {
     const std::vector<std::string> listed{"Default", "Wave", "\xC9t\xC9"};
     const Refusal missing{"No name supplied", "Add Pose to Library"};
     const Refusal taken{"Name not unique", "Add Pose to Library"};
+    const Refusal tooLong{"Name too long", "Add Pose to Library"};
     struct Case {
         std::string name;
         std::optional<Refusal> expected;
@@ -94,6 +95,10 @@ TEST(DialogNames, NewPoseNames) {
         {"Wave ", std::nullopt},
         {" sit", std::nullopt},
         {"Waves", std::nullopt},
+        // The library's name table keeps 126 characters; a longer name would be "too long".
+        {std::string(126, 'x'), std::nullopt},
+        {std::string(127, 'x'), tooLong},
+        {std::string(200, ' ') + "a", tooLong},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
