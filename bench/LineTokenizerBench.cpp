@@ -25,4 +25,16 @@ void BM_LineTokenizerNumbers(benchmark::State& state) {
 }
 BENCHMARK(BM_LineTokenizerNumbers);
 
+// A file of nothing but line ends: every line is read, found empty and skipped.
+void BM_LineTokenizerBlankLines(benchmark::State& state) {
+    const std::string text(1 << 20, '\n');
+    for (auto _ : state) {
+        kinemor::MemoryByteSource src(text);
+        kinemor::LineTokenizer t;
+        benchmark::DoNotOptimize(t.nextLine(src));
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<long long>(text.size()));
+}
+BENCHMARK(BM_LineTokenizerBlankLines);
+
 }  // namespace

@@ -258,10 +258,7 @@ Message decodeCfp(KeyframeAnimation& animation, std::span<const std::uint8_t> by
 
 Message readTextSkill(KeyframeAnimation& animation, const std::filesystem::path& path) {
     const std::filesystem::path resolved = resolveGamePath(path);
-    // A folder opens for reading on some systems, but holds no description.
-    std::error_code ec;
-    FilePtr file =
-        std::filesystem::is_regular_file(resolved, ec) ? openFile(resolved, "rb") : FilePtr();
+    FilePtr file = openFile(resolved, "rb");
     if (!file)
         return kOpenFailed;
     animation.reset(0);

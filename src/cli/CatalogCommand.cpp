@@ -1,7 +1,10 @@
 // catalog: what the GameData folder offers, as the editor's lists see it with the filter off.
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "cli/CommandGroups.h"
+#include "core/GamePath.h"
 #include "gamedata/AnimationCatalog.h"
 #include "gamedata/MeshCatalog.h"
 
@@ -10,6 +13,12 @@ namespace kinemor::cli {
 namespace {
 
 int printCatalog(const CliContext& context) {
+    // An empty listing would not tell a wrong --data folder from an empty game.
+    std::error_code ec;
+    if (!std::filesystem::is_directory(resolveGamePath(context.dataFolder / "GameData"), ec)) {
+        std::fprintf(stderr, "No GameData folder in %s\n", context.dataFolder.string().c_str());
+        return kFailure;
+    }
     AnimationCatalog animations;
     animations.scan(context.dataFolder);
     std::printf("animations %d\n", animations.count());

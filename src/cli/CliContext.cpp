@@ -21,6 +21,11 @@ int CliContext::fail(std::string_view message) {
     return kFailure;
 }
 
+int CliContext::failFor(const std::string& file, std::string_view message) {
+    std::fprintf(stderr, "%s: ", file.c_str());
+    return fail(message);
+}
+
 int CliContext::result(const Message& message) {
     return message ? fail(*message) : kSuccess;
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 #include "core/Message.h"
@@ -31,6 +32,9 @@ class CliContext {
 
     // Prints a message of the model to standard error and gives the failure status.
     static int fail(std::string_view message);
+    // fail() with the message preceded by the file it concerns: "<file>: <message>", as a
+    // batch names each input that failed.
+    static int failFor(const std::string& file, std::string_view message);
     // fail() with the message, or kSuccess when there is none.
     static int result(const Message& message);
 

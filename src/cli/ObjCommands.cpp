@@ -59,9 +59,22 @@ Message choosePose(const CliContext& context, const ExportOptions& o, Pose& pose
     return std::nullopt;
 }
 
+// With more than one file to read, a failure names the file it concerns.
+std::size_t inputCount(const ExportOptions& o) {
+    std::size_t count = o.props.size();
+    for (const std::string* file :
+         {&o.head, &o.body, &o.leftHand, &o.rightHand, &o.library, &o.skill})
+        count += file->empty() ? 0 : 1;
+    return count;
+}
+
 int exportObjFile(CliContext& context, const ExportOptions& o) {
     if (!context.loadSkeletons())
         return kFailure;
+    const bool named = inputCount(o) > 1;
+    const auto failFor = [named](const std::string& file, std::string_view message) {
+        return named ? CliContext::failFor(file, message) : CliContext::fail(message);
+    };
     CharacterFigure figure;
     std::vector<std::pair<int, const std::string*>> slots = {{kHeadSlot, &o.head},
                                                              {kBodySlot, &o.body},
@@ -74,10 +87,10 @@ int exportObjFile(CliContext& context, const ExportOptions& o) {
             continue;
         Mesh& mesh = figure.parts[static_cast<std::size_t>(slot)].edit();
         if (const Message m = mesh.load(*file, context.bodySkeleton()))
-            return CliContext::fail(*m);
+            return failFor(*file, *m);
     }
     if (const Message m = choosePose(context, o, figure.pose))
-        return CliContext::fail(*m);
+        return failFor(o.library.empty() ? o.skill : o.library, *m);
     return CliContext::result(exportObj(figure, o.out, figure.pose));
 }
 

@@ -106,6 +106,17 @@ struct ToSkillOptions {
     std::string library;
 };
 
+// Why the --library file does not load, when a keyframe input needs it.
+Message libraryFailure(const ToSkillOptions& o, const std::vector<BatchItem>& items) {
+    if (o.library.empty())
+        return std::nullopt;
+    for (const BatchItem& item : items) {
+        if (animationFileKind(item.input) == AnimationFileKind::KeyframeFile)
+            return PoseLibrary().load(o.library);
+    }
+    return std::nullopt;
+}
+
 Message toSkill(const CliContext& context, const ToSkillOptions& o, const BatchItem& item) {
     KeyframeAnimation animation;
     if (animationFileKind(item.input) == AnimationFileKind::KeyframeFile) {
@@ -192,6 +203,9 @@ void addSkillCommands(CLI::App& app, CliContext& context, Command& run) {
             auto items = std::make_shared<std::vector<BatchItem>>(
                 batchItems(o->batch.files, o->batch.out, ".cmx"));
             run = [&context, o, items] {
+                // A library that does not load is named once, not blamed on every input.
+                if (const Message m = libraryFailure(*o, *items))
+                    return CliContext::failFor(o->library, *m);
                 return runBatch(context, *items, o->batch.jobs,
                                 [o](const CliContext& c, const BatchItem& item) {
                                     return toSkill(c, *o, item);

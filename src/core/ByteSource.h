@@ -27,7 +27,9 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
-// Opens a file with fopen semantics; null on failure.
+// Opens a regular file for reading (mode "r" or "rb"); null on failure. A FIFO, device node or
+// folder fails at once: a FIFO would block the reader until a writer came, a device or folder
+// reads as endless or as nothing. Every file reader opens its input through here.
 FilePtr openFile(const std::filesystem::path& path, const char* mode);
 
 // Buffered C file read one character at a time. Does not own the file.

@@ -1,5 +1,7 @@
 #include "core/LineTokenizer.h"
 
+#include <algorithm>
+
 namespace kinemor {
 
 namespace {
@@ -7,7 +9,8 @@ constexpr int kLineSize = LineTokenizer::kMaxLength + 1;
 }
 
 void LineTokenizer::clear() {
-    line_.fill('\0');
+    std::fill(line_.begin(), line_.begin() + dirty_, '\0');
+    dirty_ = 0;
     tokens_ = 0;
     length_ = 0;
 }
@@ -18,11 +21,13 @@ bool LineTokenizer::readLine(ByteSource& source) {
         const int c = source.get();
         if (c < 0) {
             line_[length_] = '\0';
+            dirty_ = std::max(dirty_, length_);
             return length_ > 0;
         }
         // Every control character ends a line, so CR LF gives an empty line and TAB splits one.
         if (c < 32) {
             line_[length_] = '\0';
+            dirty_ = std::max(dirty_, length_);
             return true;
         }
         // The rest of an overlong line is read and dropped, so the next line starts cleanly.
@@ -66,6 +71,7 @@ int LineTokenizer::fromText(const char* text, char delimiter) {
     }
     line_[n] = '\0';
     length_ = n;
+    dirty_ = std::max(dirty_, n);
     return split(delimiter);
 }
 

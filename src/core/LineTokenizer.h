@@ -43,6 +43,9 @@ class LineTokenizer {
     std::array<char, kMaxLength + 1> line_{};
     int tokens_ = 0;
     int length_ = 0;
+    // Characters from here on are all NUL: clear() only needs to wipe the part before it, which
+    // keeps a file of blank lines from costing a full line's wipe per line.
+    int dirty_ = kMaxLength + 1;
 };
 
 }  // namespace kinemor

@@ -17,6 +17,33 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The system's own bound on links followed while resolving one name.
+constexpr int kMaxLinkHops = 40;
+
+// A save through a symbolic link writes the file the link names and keeps the link. Empty when
+// the chain of links does not end or a link cannot be read.
+fs::path followLinks(fs::path path) {
+    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(path, ec)))
+            return path;
+        const fs::path next = fs::read_symlink(path, ec);
+        if (ec)
+            return {};
+        path = next.is_absolute() ? next : path.parent_path() / next;
+    }
+    return {};
+}
+
+// Only a regular file may be replaced: renaming over a FIFO, a device node or a folder would
+// swap what the name is instead of writing the user's file. A name that does not exist yet is
+// created.
+bool replaceable(const fs::path& target) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(target, ec);
+    return status.type() == fs::file_type::not_found || status.type() == fs::file_type::regular;
+}
+
 #if KINEMOR_SAFEFILE_POSIX
 // mkstemp creates the file private to the user; the saved file should get the permissions the
 // old one had, or those a plain create would give.
@@ -53,16 +80,20 @@ bool SafeFile::open(const fs::path& target, const char* mode) {
     discard();
     if (target.empty() || !target.has_filename())
         return false;
-    target_ = target;
+    target_ = followLinks(target);
+    if (target_.empty() || !target_.has_filename() || !replaceable(target_)) {
+        target_.clear();
+        return false;
+    }
 #if KINEMOR_SAFEFILE_POSIX
-    std::string pattern = target.string() + ".XXXXXX";
+    std::string pattern = target_.string() + ".XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     const int fd = ::mkstemp(name.data());
     if (fd < 0)
         return false;
     temp_ = fs::path(name.data());
-    giveTargetPermissions(fd, target);
+    giveTargetPermissions(fd, target_);
     file_ = ::fdopen(fd, mode);
     if (!file_) {
         ::close(fd);
@@ -75,7 +106,7 @@ bool SafeFile::open(const fs::path& target, const char* mode) {
 #else
     std::string wx = std::string(mode).find('b') != std::string::npos ? "wbx" : "wx";
     for (int attempt = 0; attempt < 100; ++attempt) {
-        fs::path candidate = target;
+        fs::path candidate = target_;
         candidate += ".tmp" + std::to_string(attempt);
         file_ = std::fopen(candidate.string().c_str(), wx.c_str());
         if (file_) {
@@ -100,6 +131,8 @@ bool SafeFile::commit() {
     ok = (std::fclose(file_) == 0) && ok;
     file_ = nullptr;
     std::error_code ec;
+    // Something else may have taken the name since the open.
+    ok = ok && replaceable(target_);
     if (ok) {
         fs::rename(temp_, target_, ec);
         ok = !ec;

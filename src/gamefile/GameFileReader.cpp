@@ -1,29 +1,28 @@
 #include "gamefile/GameFileReader.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
+
+#include "core/ByteSource.h"
 
 namespace kinemor {
 
 bool GameFileReader::open(const std::filesystem::path& path) {
     bytes_.clear();
     pos_ = 0;
-    // A folder opens as a stream on Linux and reports an absurd size; only plain files are data.
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
+    // Only plain files are data: a folder reports an absurd size and a FIFO would block.
+    const FilePtr file = openFile(path, "rb");
+    if (!file)
         return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::FILE* f = file.get();
+    if (std::fseek(f, 0, SEEK_END) != 0)
         return false;
-    in.seekg(0, std::ios::end);
-    const auto end = in.tellg();
-    if (end < 0)
+    const long end = std::ftell(f);
+    if (end < 0 || std::fseek(f, 0, SEEK_SET) != 0)
         return false;
-    in.seekg(0, std::ios::beg);
     bytes_.resize(static_cast<std::size_t>(end));
-    if (!bytes_.empty() && !in.read(reinterpret_cast<char*>(bytes_.data()),
-                                    static_cast<std::streamsize>(bytes_.size()))) {
+    if (!bytes_.empty() && std::fread(bytes_.data(), 1, bytes_.size(), f) != bytes_.size()) {
         bytes_.clear();
         return false;
     }

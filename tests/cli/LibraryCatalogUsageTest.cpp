@@ -74,6 +74,18 @@ TEST_F(CatalogCommand, ListsSkillsThenMeshesAndTexturesByRange) {
                                         "0\ttexture\t0\tC000MAlgt_00001", "4\tmesh\t0\that"}));
 }
 
+TEST_F(CatalogCommand, AFolderWithoutGameDataIsAFailureThatNamesIt) {
+    const testing::ScratchFolder empty("nogamedata");
+    EXPECT_CLI_FAILS(runRaw({"--data", empty.path().string(), "catalog"}),
+                     "No GameData folder in " + empty.path().string());
+    // GameData without an animation folder is an empty game, not a wrong folder.
+    testing::GameDataTree tree;
+    tree.addFile("Obj/props/hat.skn");
+    const CliResult r = runRaw({"--data", tree.dataFolder().string(), "catalog"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "animations 0\n4\tmesh\t0\that\n");
+}
+
 using Usage = CliTest;
 
 TEST_F(Usage, HelpDocumentsEveryCommand) {

@@ -120,16 +120,33 @@ TEST_F(MeshCommands, ExportObjPosesTheFigure) {
                                 "--pose", "Bent", "-o", file("bent.obj")});
     ASSERT_EQ(bent.status, 0) << bent.err;
     EXPECT_NE(read("bent.obj"), read("rest.obj"));
+    // A mesh and a library are two inputs: the failure names the one it concerns.
     EXPECT_CLI_FAILS(run({"export-obj", "--head", head, "--library", file("lib.psl"), "--pose",
                           "Straight", "-o", file("x.obj")}),
-                     "Pose not found");
+                     file("lib.psl") + ": Pose not found");
     EXPECT_CLI_FAILS(run({"export-obj", "--head", head, "--library", file("none.psl"), "--pose",
                           "Bent", "-o", file("x.obj")}),
-                     "Load Poses:\nPose library not found");
+                     file("none.psl") + ": Load Poses:\nPose library not found");
     EXPECT_CLI_FAILS(run({"export-obj", "--head", file("absent.bmf"), "-o", file("x.obj")}),
                      "Invalid data");
     EXPECT_CLI_FAILS(run({"export-obj", "--head", head, "-o", file("no/such/x.obj")}),
                      "Failed to open output file");
+    EXPECT_FALSE(std::filesystem::exists(path("x.obj")));
+}
+
+TEST_F(MeshCommands, ExportObjOfSeveralMeshesNamesTheOneThatFailed) {
+    const std::string head = writeMesh("head.skn", humanoidMesh());
+    const std::string hat = writeMesh("hat.bmf", humanoidMesh());
+    write("cut.bmf", "BMF");
+    const CliResult r = run({"export-obj", "--head", head, "--body-mesh", file("absent.skn"),
+                             "--prop", hat, "-o", file("x.obj")});
+    EXPECT_CLI_FAILS(r, file("absent.skn") + ": Failed to open file");
+    EXPECT_CLI_FAILS(run({"export-obj", "--head", head, "--prop", hat, "--prop", file("cut.bmf"),
+                          "-o", file("x.obj")}),
+                     file("cut.bmf") + ": Invalid data");
+    EXPECT_CLI_FAILS(run({"export-obj", "--head", head, "--skill", file("absent.cmx"), "--frame",
+                          "0", "-o", file("x.obj")}),
+                     file("absent.cmx") + ": Failed to open file");
     EXPECT_FALSE(std::filesystem::exists(path("x.obj")));
 }
 

@@ -258,12 +258,18 @@ TEST_F(SkillCommands, ToSkillFailures) {
     write("bad.psl", "POSELIBRARY2 1\n");
     EXPECT_CLI_FAILS(run({"to-skill", file("one.kfd"), "-o", file("x.cmx")}), "Load failed");
     EXPECT_CLI_FAILS(run({"to-skill", file("cut.kfd"), "-o", file("x.cmx")}), "Load failed");
+    // The library is an input of its own: its failure names it, once, however many files
+    // would have used it, and nothing is converted.
     EXPECT_CLI_FAILS(
         run({"to-skill", file("ok.kfd"), "--library", file("absent.psl"), "-o", file("x.cmx")}),
-        "Load Poses:\nPose library not found");
+        file("absent.psl") + ": Load Poses:\nPose library not found");
     EXPECT_CLI_FAILS(
         run({"to-skill", file("ok.kfd"), "--library", file("bad.psl"), "-o", file("x.cmx")}),
-        "Load Poses:\nData error");
+        file("bad.psl") + ": Load Poses:\nData error");
+    EXPECT_CLI_FAILS(run({"to-skill", file("ok.kfd"), file("one.kfd"), "--library", file("bad.psl"),
+                          "-o", file("many")}),
+                     file("bad.psl") + ": Load Poses:\nData error");
+    EXPECT_TRUE(std::filesystem::is_empty(path("many")));
     EXPECT_CLI_FAILS(run({"to-skill", file("ok.kfd"), "-o", file("no/such/x.cmx")}),
                      "Failed to write");
     EXPECT_FALSE(std::filesystem::exists(path("x.cmx")));

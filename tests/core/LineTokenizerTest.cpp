@@ -108,6 +108,37 @@ TEST(LineTokenizerTest, LongLineIsCutAndTheNextLineStartsCleanly) {
     EXPECT_EQ(std::string(t.token(0)), std::string(1023, 'y'));
 }
 
+// Only the part of the line that held characters is wiped between lines: whatever order long,
+// short and blank lines come in, nothing of an earlier line shows in a later one.
+TEST(LineTokenizerTest, ShortAndBlankLinesAfterLongOnesShowNothingOfThem) {
+    std::string text = std::string(1200, 'a') + "\n\n\r\n" + std::string(300, 'b') + " c\n" +
+                       "d\n\n" + std::string(40, ' ') + "\n  e  f";
+    MemoryByteSource src(text);
+    LineTokenizer t;
+    ASSERT_EQ(t.nextLine(src), 1);
+    EXPECT_EQ(tokensOf(t), std::vector<std::string>{std::string(1023, 'a')});
+    ASSERT_EQ(t.nextLine(src), 2);
+    EXPECT_EQ(tokensOf(t), (std::vector<std::string>{std::string(300, 'b'), "c"}));
+    ASSERT_EQ(t.nextLine(src), 1);
+    t.joinAll();
+    EXPECT_STREQ(t.token(0), "d");
+    EXPECT_EQ(t.length(), 1);
+    ASSERT_EQ(t.nextLine(src), 2);
+    t.joinFromSecond();
+    EXPECT_STREQ(t.token(1), "f");
+    EXPECT_EQ(t.nextLine(src), -1);
+    EXPECT_EQ(t.tokenCount(), 0);
+    EXPECT_STREQ(t.token(0), "");
+
+    const std::string longText(2000, 'y');
+    ASSERT_EQ(t.fromText(longText.c_str(), ' '), 1);
+    ASSERT_EQ(t.fromText("z", ' '), 1);
+    t.joinAll();
+    EXPECT_STREQ(t.token(0), "z");
+    EXPECT_EQ(t.fromText("", ' '), 0);
+    EXPECT_EQ(t.length(), 0);
+}
+
 TEST(LineTokenizerTest, JoinAllRestoresTheWholeLine) {
     LineTokenizer t;
     ASSERT_EQ(t.fromText("  my  pose name ", ' '), 3);

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "support/ScratchFolder.h"
@@ -123,11 +124,12 @@ TEST(SafeFileTest, FailedWriteKeepsTheOldFile) {
 
 TEST(SafeFileTest, FailedRenameKeepsTheTargetAndRemovesTheTemporaryFile) {
     ScratchFolder dir("safefile");
-    // A folder with content cannot be replaced by a file, whoever runs the test.
-    dir.write("target/inside.txt", "keep");
     SafeFile f;
     ASSERT_TRUE(f.open(dir / "target"));
     std::fputs("data", f.file());
+    // A folder with content cannot be replaced by a file, whoever runs the test; it takes the
+    // name after the open, which refuses a folder target outright.
+    dir.write("target/inside.txt", "keep");
     EXPECT_FALSE(f.commit());
     EXPECT_EQ(ScratchFolder::read(dir / "target/inside.txt"), "keep");
     EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{"target"});
@@ -170,6 +172,71 @@ TEST(SafeFileTest, TwoSaversOfTheSameTargetDoNotCollide) {
     ASSERT_TRUE(b.commit());
     EXPECT_EQ(ScratchFolder::read(target), "b");
     EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{"same.txt"});
+}
+
+TEST(SafeFileTest, SavesThroughASymbolicLinkToTheFileItNames) {
+    ScratchFolder dir("safefile");
+    const fs::path real = dir.write("data/poses/real.psl", "old content");
+    ASSERT_EQ(::chmod(real.c_str(), 0640), 0);
+    fs::create_directories(dir / "links");
+    // A relative link, followed through a second link, resolves from each link's own folder.
+    fs::create_symlink("../data/poses/real.psl", dir / "links/first.psl");
+    fs::create_symlink("first.psl", dir / "links/pose.psl");
+    SafeFile f;
+    ASSERT_TRUE(f.open(dir / "links/pose.psl"));
+    std::fputs("new content", f.file());
+    // The temporary file sits beside the file it will replace, so the rename stays on its disk.
+    EXPECT_EQ(entriesOf(dir / "data/poses").size(), 2u);
+    EXPECT_EQ(entriesOf(dir / "links").size(), 2u);
+    ASSERT_TRUE(f.commit());
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir / "links/pose.psl")));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir / "links/first.psl")));
+    EXPECT_EQ(ScratchFolder::read(real), "new content");
+    EXPECT_EQ(entriesOf(dir / "data/poses"), std::vector<std::string>{"real.psl"});
+    struct stat st {};
+    ASSERT_EQ(::stat(real.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST(SafeFileTest, ALinkToANameNotYetTakenCreatesTheFileItNames) {
+    ScratchFolder dir("safefile");
+    fs::create_directories(dir / "out");
+    fs::create_symlink("out/new.kfd", dir / "new.kfd");
+    SafeFile f;
+    ASSERT_TRUE(f.open(dir / "new.kfd"));
+    std::fputs("frames", f.file());
+    ASSERT_TRUE(f.commit());
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir / "new.kfd")));
+    EXPECT_EQ(ScratchFolder::read(dir / "out/new.kfd"), "frames");
+}
+
+// Whatever is not a regular file keeps its name and kind, and nothing is left beside it.
+TEST(SafeFileTest, RefusesATargetThatIsNotARegularFile) {
+    ScratchFolder dir("safefile");
+    ASSERT_EQ(::mkfifo((dir / "pipe.kfd").c_str(), 0600), 0);
+    fs::create_directories(dir / "folder.kfd");
+    fs::create_symlink("/dev/null", dir / "null.kfd");
+    fs::create_symlink("pipe.kfd", dir / "to-pipe.kfd");
+    fs::create_symlink("loop-b.kfd", dir / "loop-a.kfd");
+    fs::create_symlink("loop-a.kfd", dir / "loop-b.kfd");
+    const std::vector<std::tuple<std::string, fs::file_type, fs::path>> cases = {
+        {"pipe.kfd", fs::file_type::fifo, dir / "pipe.kfd"},
+        {"folder.kfd", fs::file_type::directory, dir / "folder.kfd"},
+        {"null.kfd", fs::file_type::character, "/dev/null"},
+        {"to-pipe.kfd", fs::file_type::fifo, dir / "pipe.kfd"},
+        {"loop-a.kfd", fs::file_type::symlink, dir / "loop-a.kfd"},
+    };
+    for (const auto& [name, kind, resolved] : cases) {
+        SCOPED_TRACE(name);
+        SafeFile f;
+        EXPECT_FALSE(f.open(dir / name));
+        EXPECT_EQ(f.file(), nullptr);
+        EXPECT_FALSE(f.commit());
+        EXPECT_EQ(fs::symlink_status(resolved).type(), kind);
+    }
+    EXPECT_EQ(entriesOf(dir.path()).size(), cases.size() + 1);
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir / "null.kfd")));
+    EXPECT_TRUE(fs::is_empty(dir / "folder.kfd"));
 }
 
 }  // namespace
