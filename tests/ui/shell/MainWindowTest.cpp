@@ -5,6 +5,7 @@
 
 #include "ShellHarness.h"
 #include "sequencer/CommandNode.h"
+#include "ui/UiTestWindow.h"
 #include "ui/shell/EditorMenus.h"
 #include "ui/shell/PanelActions.h"
 #include "ui/shell/SceneViewSeam.h"
@@ -194,7 +195,7 @@ void MainWindowTest::minimisedCloseKeepsOnlyThePlacement() {
     h.writeSettings({{"Frame/X", 123}, {"Frame/W", 700}});
     MainWindow& w = h.start();
     w.showMinimized();
-    QTRY_VERIFY(w.isMinimized());
+    QTRY_VERIFY_WITH_TIMEOUT(w.isMinimized(), kinemor::uitest::kStateTimeoutMs);
     h.scene().SetWorldValue(WorldValue::CameraDirection, 210);
     w.close();
     QSettings ini(h.settingsPath(), QSettings::IniFormat);
