@@ -58,7 +58,7 @@ DemoMotion walk(const Skeleton& s) {
                            {kPelvis, 'y', 6.0f * side},
                            {kSpine3, 'y', -5.0f * side},
                            {kHead, 'y', 3.0f * side}},
-                          0.02f);
+                          0.05f);
     };
     auto passing = [&](float side) {
         const int lifted = side > 0 ? kRightThigh : kLeftThigh;
@@ -113,7 +113,7 @@ DemoMotion jump(const Skeleton& s) {
                                     {kRightCalf, 'x', -70.0f},
                                     {kLeftFoot, 'x', 25.0f},
                                     {kRightFoot, 'x', 25.0f},
-                                    {kSpine1, 'x', 20.0f},
+                                    {kSpine1, 'x', -25.0f},
                                     {kLeftUpperArm, 'x', -35.0f},
                                     {kRightUpperArm, 'x', -35.0f}},
                                    0.09f);
@@ -188,12 +188,7 @@ std::vector<DemoMotion> demoContainerSkills(const Skeleton& skeleton) {
 
 DemoMotion demoKeyframeMotion(const Skeleton& skeleton) {
     const Pose rest = turnedPose(skeleton, {});
-    const Pose bow = turnedPose(skeleton, {{kSpine1, 'x', 20.0f},
-                                           {kSpine2, 'x', 15.0f},
-                                           {kSpine3, 'x', 10.0f},
-                                           {kNeck1, 'x', 10.0f},
-                                           {kLeftUpperArm, 'x', 10.0f},
-                                           {kRightUpperArm, 'x', 10.0f}});
+    const Pose bow = demoBowPose(skeleton);
     return {"demo-bow", {at(0, rest), at(15, bow), at(25, bow), at(40, rest)}};
 }
 

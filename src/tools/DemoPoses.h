@@ -10,9 +10,11 @@ namespace kinemor {
 
 class Skeleton;
 
-// A joint turned about an axis (x, y or z) by degrees. Positive turns about x carry a hanging
-// arm or leg forward; about z they carry the left arm outward (the right arm needs negative
-// ones); about y the head looks to its left.
+// A joint turned about an axis (x, y or z) by degrees, in the skeleton's rest frame: figures
+// face +z with y up and their right side at +x. Positive turns about x carry a hanging arm or
+// leg forward but tip an upright bone (spine, neck, head) backward, so bowing or nodding takes
+// negative ones; about z they carry the left arm outward and raise the left clavicle (the right
+// side needs negative ones); about y the head looks to its left.
 struct JointTurn {
     int joint;
     char axis;
@@ -31,6 +33,9 @@ struct NamedPose {
 
 // The named poses of the demo pose library for the skeleton's body type.
 std::vector<NamedPose> demoLibraryPoses(const Skeleton& skeleton);
+
+// The library's "Bow", also the held pose of the demo keyframe file.
+Pose demoBowPose(const Skeleton& skeleton);
 
 // Joint numbers of the demo skeletons.
 namespace DemoJoint {

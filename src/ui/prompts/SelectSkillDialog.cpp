@@ -19,6 +19,15 @@ SelectSkillDialog::SelectSkillDialog(const SelectSkillRequest& request, QWidget*
     skills_->setSelectionMode(QAbstractItemView::SingleSelection);
     for (const auto& name : request.skillNames)
         skills_->addItem(fromModelText(name));
+    // The row the list shows as current is also the chosen one: Enter takes the first skill at
+    // once, and a list with only the focus never looks chosen while it is not.
+    if (skills_->count() > 0)
+        skills_->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
+    // A double click chooses its row and closes the dialog, like OK.
+    connect(skills_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+        skills_->setCurrentItem(item, QItemSelectionModel::ClearAndSelect);
+        accept();
+    });
     skills_->setMinimumSize(360, 200);
     auto* inner = new QVBoxLayout(group);
     inner->addWidget(skills_);

@@ -9,8 +9,8 @@ class QListWidget;
 
 namespace kinemor::ui {
 
-// "Select required skill": one skill of a container, listed in stored order, none selected at
-// opening.
+// "Select required skill": one skill of a container, listed in stored order. The first skill is
+// current and selected at opening; Enter takes the selected one and a double click its row.
 class SelectSkillDialog : public QDialog {
     Q_OBJECT
   public:

@@ -175,18 +175,103 @@ class ListDialogsTest : public QObject {
         QCOMPARE(dialog.chosen(), (kinemor::ChangePropResult{"Hat", 1, "lamp", 1}));
     }
 
-    // A skill counts only when selected; a list that merely has the focus chose nothing.
+    // The first skill is current and selected from the start, so Enter takes it at once; keys
+    // and clicks sent to the list itself move the choice, and a double click takes its row.
+    void skillSelection_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("chosen");  // -1: the dialog was cancelled
+        QTest::newRow("Enter at once") << "enter" << 0;
+        QTest::newRow("Down, Enter") << "down enter" << 1;
+        QTest::newRow("End, Enter") << "end enter" << 2;
+        QTest::newRow("click, OK") << "click1 ok" << 1;
+        QTest::newRow("double click") << "dclick2" << 2;
+        QTest::newRow("Down, double click") << "down dclick0" << 0;
+        QTest::newRow("Down, Escape") << "down escape" << -1;
+    }
     void skillSelection() {
+        QFETCH(QString, how);
+        QFETCH(int, chosen);
         ui::SelectSkillDialog dialog({{"walk", "run", "sit"}});
         QCOMPARE(dialog.windowTitle(), QString("Select required skill"));
-        QVERIFY(uitest::showActive(dialog));
         auto* skills = dialog.findChild<QListWidget*>("skills");
+        QVERIFY(uitest::showReady(dialog, skills));
         QCOMPARE(skills->count(), 3);
         QCOMPARE(skills->item(0)->text(), QString("walk"));
+        QCOMPARE(skills->currentRow(), 0);
+        QCOMPARE(skills->selectedItems(), (QList<QListWidgetItem*>{skills->item(0)}));
+        QCOMPARE(dialog.chosen(), std::optional(0));
+
+        const auto rowCentre = [skills](int row) {
+            return skills->visualItemRect(skills->item(row)).center();
+        };
+        for (const QString& step : how.split(' ')) {
+            if (step == "enter")
+                QTest::keyClick(skills, Qt::Key_Return);
+            else if (step == "down")
+                QTest::keyClick(skills, Qt::Key_Down);
+            else if (step == "end")
+                QTest::keyClick(skills, Qt::Key_End);
+            else if (step == "escape")
+                QTest::keyClick(skills, Qt::Key_Escape);
+            else if (step == "ok")
+                QTest::mouseClick(dialog.findChild<QPushButton*>("ok"), Qt::LeftButton);
+            else if (step.startsWith("click"))
+                QTest::mouseClick(skills->viewport(), Qt::LeftButton, {},
+                                  rowCentre(step.back().digitValue()));
+            else if (step.startsWith("dclick"))
+                uitest::doubleClick(skills->viewport(), rowCentre(step.back().digitValue()));
+            else
+                QFAIL("unknown step");
+        }
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.result(), int(chosen < 0 ? QDialog::Rejected : QDialog::Accepted));
+        if (chosen >= 0)
+            QCOMPARE(dialog.chosen(), std::optional(chosen));
+    }
+
+    // A container without skills: nothing is selected and Enter chooses nothing.
+    void emptySkillListChoosesNothing() {
+        ui::SelectSkillDialog dialog(kinemor::SelectSkillRequest{});
+        auto* skills = dialog.findChild<QListWidget*>("skills");
+        QVERIFY(uitest::showReady(dialog, skills));
+        QTest::keyClick(skills, Qt::Key_Return);
         QCOMPARE(dialog.chosen(), std::nullopt);
-        QTest::mouseClick(skills->viewport(), Qt::LeftButton, {},
-                          skills->visualItemRect(skills->item(1)).center());
-        QCOMPARE(dialog.chosen(), std::optional(1));
+    }
+
+    // The joint list opens with nothing selected (a subset holds only what the user picks), and
+    // the keys work on it as on the skill list: Space adds the current joint, Enter closes with
+    // those picked; a double click adds its joint once and leaves the dialog open for the name.
+    void subsetJointsByKeys() {
+        kinemor::SelectSubsetRequest request{
+            0, {"root   - translate", "pelvis - translate", "ROOT", "PELVIS", "SPINE"}};
+        ui::SelectSubsetDialog dialog(request);
+        auto* joints = dialog.findChild<QListWidget*>("joints");
+        QVERIFY(uitest::showReady(dialog, joints));
+        QCOMPARE(joints->currentRow(), 0);  // where the keys start, not a choice
+        QVERIFY(joints->selectedItems().isEmpty());
+        QTest::keyClick(joints, Qt::Key_Down);
+        QTest::keyClick(joints, Qt::Key_Down);
+        QTest::keyClick(joints, Qt::Key_Space);
+        uitest::doubleClick(joints->viewport(), joints->visualItemRect(joints->item(4)).center());
+        QVERIFY(dialog.isVisible());
+        QTest::keyClicks(dialog.findChild<QLineEdit*>("name"), "Spine");
+        QTest::keyClick(joints, Qt::Key_Return);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        const auto definition = dialog.chosen();
+        QCOMPARE(definition.name, std::string("Spine"));
+        QCOMPARE(definition.mask, "000101" + std::string(26, '0'));  // ROOT and SPINE
+    }
+
+    // The pose list is a drop-down: its current entry is the choice, and Enter on it takes it.
+    void poseListEnterTakesTheCurrentPose() {
+        ScriptedPrompts prompts;
+        ui::SelectPoseDialog dialog(poseRequest(true), prompts);
+        auto* poses = dialog.findChild<QComboBox*>("poses");
+        QVERIFY(uitest::showReady(dialog, poses));
+        QTest::keyClick(poses, Qt::Key_Up);
+        QTest::keyClick(poses, Qt::Key_Return);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(dialog.chosen(), std::optional(SelectPoseResult{"Default", 1, "Arms", 1}));
     }
 
     void aboutBox() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
@@ -11,14 +12,14 @@
 #include <vector>
 
 #include "support/ScriptedPrompts.h"
+#include "ui/UiTestWindow.h"
 
 namespace kinemor::uitest {
 
-// Shows a dialog without entering its modal loop and waits until it has the keyboard.
+// Shows a dialog without entering its modal loop and gives it the keyboard (see showReady: no
+// wait for the window manager's activation).
 inline bool showActive(QWidget& dialog) {
-    dialog.show();
-    dialog.activateWindow();
-    return QTest::qWaitForWindowActive(&dialog);
+    return showReady(dialog);
 }
 
 // Replaces an edit's text as typing would, leaving the focus in it.
@@ -38,13 +39,16 @@ inline std::vector<std::string> messageTexts(const testing::ScriptedPrompts& pro
 }
 
 // Runs act on the modal window of type T once one is open (polling while a modal loop runs).
+// The poll gives up only after a generous time, not after a count of polls that a loaded
+// machine may spend before the window is even shown.
 template <typename T>
-void whenModal(std::function<void(T*)> act, int attempts = 300) {
-    QTimer::singleShot(10, qApp, [act, attempts] {
+void whenModal(std::function<void(T*)> act,
+               QDeadlineTimer deadline = QDeadlineTimer(kStateTimeoutMs)) {
+    QTimer::singleShot(10, qApp, [act, deadline] {
         if (auto* modal = qobject_cast<T*>(QApplication::activeModalWidget())) {
             act(modal);
-        } else if (attempts > 0) {
-            whenModal<T>(act, attempts - 1);
+        } else if (!deadline.hasExpired()) {
+            whenModal<T>(act, deadline);
         }
     });
 }

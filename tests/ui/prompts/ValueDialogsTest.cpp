@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 #include "PromptsTestSupport.h"
@@ -58,21 +59,49 @@ class ValueDialogsTest : public QObject {
 
         uitest::retype(edit, "30");
         QTest::keyClick(edit, Qt::Key_Tab);
-        QTRY_COMPARE(uitest::messageTexts(prompts), (Texts{"Outside allowed range / Value error"}));
-        QTRY_VERIFY(edit->hasFocus());
+        QTRY_COMPARE_WITH_TIMEOUT(uitest::messageTexts(prompts),
+                                  (Texts{"Outside allowed range / Value error"}),
+                                  uitest::kStateTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(edit->hasFocus(), uitest::kStateTimeoutMs);
         QCOMPARE(prompts.messages()[0].icon, kinemor::PromptIcon::Warning);
 
         // An empty edit reads as 0.
         uitest::retype(edit, "");
         QTest::keyClick(edit, Qt::Key_Tab);
-        QTRY_COMPARE(prompts.messages().size(), size_t{2});
-        QTRY_VERIFY(edit->hasFocus());
+        QTRY_COMPARE_WITH_TIMEOUT(prompts.messages().size(), size_t{2}, uitest::kStateTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(edit->hasFocus(), uitest::kStateTimeoutMs);
 
         uitest::retype(edit, "29");
         QTest::keyClick(edit, Qt::Key_Tab);
-        QTest::qWait(50);
+        QVERIFY(uitest::settle());
         QCOMPARE(prompts.messages().size(), size_t{2});
         QVERIFY(!edit->hasFocus());
+    }
+
+    // The suites never wait for the window system to hand a window the keyboard: a dialog the
+    // server will not activate at all (it refuses the focus) still gets its keys and focus-out
+    // checks, as every dialog does under Xvfb when no window manager answers in time.
+    void checksRunWithoutActivationByTheServer() {
+        // Qt warns on every activation request for such a window; those warnings are expected.
+        static QtMessageHandler previous = nullptr;
+        previous = qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+                if (!text.contains(QStringLiteral("WindowDoesNotAcceptFocus")))
+                    previous(type, context, text);
+            });
+        const auto restore = qScopeGuard([] { qInstallMessageHandler(previous); });
+        ScriptedPrompts prompts;
+        ui::IntValueDialog dialog({"How many frames?", 11, 29}, prompts);
+        dialog.setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+        auto* edit = dialog.findChild<QLineEdit*>("value");
+        QVERIFY(uitest::showActive(dialog));
+        QVERIFY(edit->hasFocus());
+        uitest::retype(edit, "30");
+        QTest::keyClick(edit, Qt::Key_Tab);
+        QTRY_COMPARE_WITH_TIMEOUT(uitest::messageTexts(prompts),
+                                  (Texts{"Outside allowed range / Value error"}),
+                                  uitest::kStateTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(edit->hasFocus(), uitest::kStateTimeoutMs);
     }
 
     // OK reads the edit only after the same check.
@@ -108,7 +137,7 @@ class ValueDialogsTest : public QObject {
                 QTest::keyClick(&dialog, Qt::Key_Escape);
             else
                 QTest::mouseClick(dialog.findChild<QPushButton*>("cancel"), Qt::LeftButton);
-            QTest::qWait(30);
+            QVERIFY(uitest::settle());
             QCOMPARE(dialog.result(), int(QDialog::Rejected));
             QVERIFY(prompts.messages().empty());
         }
@@ -148,11 +177,12 @@ class ValueDialogsTest : public QObject {
         QTest::mouseClick(dialog.findChild<QComboBox*>("finishPose"), Qt::LeftButton);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);  // close the popup
         if (message.isEmpty()) {
-            QTest::qWait(50);
+            QVERIFY(uitest::settle());
             QVERIFY(prompts.messages().empty());
         } else {
-            QTRY_COMPARE(uitest::messageTexts(prompts), (Texts{message.toStdString()}));
-            QTRY_VERIFY(length->hasFocus());
+            QTRY_COMPARE_WITH_TIMEOUT(uitest::messageTexts(prompts), (Texts{message.toStdString()}),
+                                      uitest::kStateTimeoutMs);
+            QTRY_VERIFY_WITH_TIMEOUT(length->hasFocus(), uitest::kStateTimeoutMs);
         }
         QCOMPARE(length->text(), after);
     }
@@ -203,7 +233,9 @@ class ValueDialogsTest : public QObject {
         // Clicking the box leaves the time edit: an out-of-range time is reported.
         uitest::retype(dialog.findChild<QLineEdit*>("time"), "41");
         QTest::mouseClick(box, Qt::LeftButton);
-        QTRY_COMPARE(uitest::messageTexts(prompts), (Texts{"Outside allowed range / Value error"}));
+        QTRY_COMPARE_WITH_TIMEOUT(uitest::messageTexts(prompts),
+                                  (Texts{"Outside allowed range / Value error"}),
+                                  uitest::kStateTimeoutMs);
         QVERIFY(box->isChecked());
         QVERIFY(poses->isEnabled() && subsets->isEnabled() && add->isEnabled());
 

@@ -10,6 +10,7 @@
 #include "commands/MenuCommand.h"
 #include "sequencer/CommandNode.h"
 #include "support/KeyframeFixture.h"
+#include "ui/UiTestWindow.h"
 #include "ui/shell/CharacterPage.h"
 #include "ui/shell/EditorMenus.h"
 #include "ui/shell/JointControl.h"
@@ -203,7 +204,7 @@ void MainWindowTest::minimisedCloseKeepsOnlyThePlacement() {
     h.writeSettings({{"Frame/X", 123}, {"Frame/W", 700}});
     MainWindow& w = h.start();
     w.showMinimized();
-    QTRY_VERIFY(w.isMinimized());
+    QTRY_VERIFY_WITH_TIMEOUT(w.isMinimized(), kinemor::uitest::kStateTimeoutMs);
     h.scene().SetWorldValue(WorldValue::CameraDirection, 210);
     w.close();
     QSettings ini(h.settingsPath(), QSettings::IniFormat);

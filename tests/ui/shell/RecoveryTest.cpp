@@ -16,11 +16,13 @@
 #include "ShellHarness.h"
 #include "commands/MenuCommand.h"
 #include "sequencer/CommandNode.h"
+#include "ui/UiTestWindow.h"
 #include "ui/shell/Autosave.h"
 
 using namespace kinemor;
 using kinemor::testing::ScriptedPrompts;
 using kinemor::testing::ShellHarness;
+namespace uitest = kinemor::uitest;
 namespace fs = std::filesystem;
 
 namespace {
@@ -168,7 +170,7 @@ void RecoveryTest::unsavedWorkIsKeptAfterTheWaitAndGoesWhenSaved() {
     w.dispatchCommand(menu_id::kNewBounce);
     QVERIFY(autosave.waiting());
     QVERIFY(!fs::exists(folder));
-    QTRY_VERIFY_WITH_TIMEOUT(fs::exists(folder / "contents"), 20 * kShortWait);
+    QTRY_VERIFY_WITH_TIMEOUT(fs::exists(folder / "contents"), uitest::kStateTimeoutMs);
     QVERIFY(!autosave.waiting());
     QVERIFY(h.prompts.shown.empty());
 
@@ -190,7 +192,7 @@ void RecoveryTest::treeEditsAloneAreKept() {
     s.FindNode(loop)->MakeLoop(7);
     w.autosave().noteChange();
     QVERIFY(w.autosave().waiting());
-    QTRY_VERIFY_WITH_TIMEOUT(fs::exists(folder / "contents"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(fs::exists(folder / "contents"), uitest::kStateTimeoutMs);
     ShellHarness again;
     fs::create_directories(again.recoveryFolder().parent_path());
     fs::copy(folder, again.recoveryFolder());
@@ -222,7 +224,7 @@ void RecoveryTest::nothingIsKeptWhileADialogIsOpen() {
     });
     dialog.exec();
     QVERIFY(!keptWhileOpen);
-    QTRY_VERIFY_WITH_TIMEOUT(fs::exists(contents), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(fs::exists(contents), uitest::kStateTimeoutMs);
 }
 
 void RecoveryTest::cleanExitRemovesTheFolder() {

@@ -2,14 +2,18 @@
 #include <QtTest>
 
 #include "ShellHarness.h"
+#include "ui/UiTestWindow.h"
 #include "ui/shell/CharacterPage.h"
 #include "ui/shell/JointControl.h"
 #include "ui/shell/LightsCameraPage.h"
 #include "ui/shell/PanelActions.h"
+#include "ui/shell/SceneViewSeam.h"
 #include "ui/shell/UndoControls.h"
+#include "view/gl/SceneViewWidget.h"
 
 using namespace kinemor;
 using kinemor::testing::ShellHarness;
+namespace uitest = kinemor::uitest;
 
 class UndoControlsTest : public QObject {
     Q_OBJECT
@@ -66,8 +70,8 @@ void UndoControlsTest::editMenuNamesTheStepAndFollowsTheKeys() {
     QVERIFY(undo.undoAction()->isEnabled());
     QCOMPARE(h.scene().lights().settings[kCameraSetting].elevation, 0);
 
-    w.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&w));
+    // The shortcuts answer in the active window: made so directly, no window manager runs.
+    QVERIFY(uitest::showReady(w));
     QTest::keyClick(&w, Qt::Key_Z, Qt::ControlModifier);
     w.runIdlePass();
     QCOMPARE(h.scene().lights().viewpoint, kDefaultViewpoint);
@@ -143,7 +147,7 @@ void UndoControlsTest::theDockListsTheStepsAndAClickGoesThere() {
     // Back to the first step.
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                       list->visualItemRect(list->item(1)).center());
-    QTRY_COMPARE(h.scene().lights().viewpoint, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(h.scene().lights().viewpoint, 1, uitest::kStateTimeoutMs);
     QCOMPARE(list->currentRow(), 1);
     QVERIFY(list->item(1)->font().bold());
     QCOMPARE(page.viewpointList()->currentIndex(), 1);
@@ -152,13 +156,14 @@ void UndoControlsTest::theDockListsTheStepsAndAClickGoesThere() {
     // Forward to the last.
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                       list->visualItemRect(list->item(3)).center());
-    QTRY_COMPARE(h.scene().lights().viewpoint, 4);
+    QTRY_COMPARE_WITH_TIMEOUT(h.scene().lights().viewpoint, 4, uitest::kStateTimeoutMs);
     QVERIFY(!undo.redoAction()->isEnabled());
 
     // A new step after going back drops the steps after it.
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                       list->visualItemRect(list->item(0)).center());
-    QTRY_COMPARE(h.scene().lights().viewpoint, kDefaultViewpoint);
+    QTRY_COMPARE_WITH_TIMEOUT(h.scene().lights().viewpoint, kDefaultViewpoint,
+                              uitest::kStateTimeoutMs);
     page.viewpointList()->setCurrentIndex(9);
     w.runIdlePass();
     QCOMPARE(rows(list), (QStringList{"<start>", "Viewpoint SW"}));
@@ -221,7 +226,11 @@ void UndoControlsTest::screenshot() {
     page.viewpointList()->setCurrentIndex(8);
     w.undoControls()->undo();
     w.runIdlePass();
-    QTest::qWait(200);
+    // The picture waits for the figures to be dressed, not for a time.
+    auto* view = qobject_cast<gl::SceneViewWidget*>(w.view()->widget());
+    QVERIFY(view);
+    QVERIFY(
+        QTest::qWaitFor([view] { return !view->sceneView().loading(); }, uitest::kStateTimeoutMs));
     QVERIFY(w.grab().save(out));
 }
 

@@ -47,13 +47,13 @@ struct DemoScene {
             scene.SetWorldValue(flag, 1);
         widget.resize(320, 240);
         widget.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&widget));
-        QVERIFY(QTest::qWaitFor([this] { return !widget.sceneView().loading(); }, 10000));
+        QVERIFY(QTest::qWaitForWindowExposed(&widget, 30000));
+        QVERIFY(QTest::qWaitFor([this] { return !widget.sceneView().loading(); }, 30000));
         settle();
     }
     // Lets the view draw until it has nothing left to draw.
     void settle() {
-        QVERIFY(QTest::qWaitFor([this] { return !widget.sceneView().wantsFrame(); }, 10000));
+        QVERIFY(QTest::qWaitFor([this] { return !widget.sceneView().wantsFrame(); }, 30000));
     }
     void redraw() {
         QSignalSpy presented(&widget, &SceneViewWidget::framePresented);
@@ -223,7 +223,7 @@ class SceneViewWidgetTest : public QObject {
         DemoScene demo;
         GlRenderDevice* device = demo.widget.glDevice();
         demo.widget.resize(400, 300);
-        QVERIFY(QTest::qWaitFor([&] { return demo.read().width == 400; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return demo.read().width == 400; }, 30000));
         demo.settle();
         QCOMPARE(demo.widget.glDevice(), device);
         QVERIFY(!demo.widget.sceneView().loading());
@@ -264,7 +264,7 @@ class SceneViewWidgetTest : public QObject {
     void captureWritesWhatTheViewShows() {
         DemoScene demo;
         demo.widget.resize(322, 240);
-        QVERIFY(QTest::qWaitFor([&] { return demo.read().width == 322; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return demo.read().width == 322; }, 30000));
         demo.settle();
         ScratchFolder folder("shots");
         demo.scene.ApplyCharacterChange(CharacterCode::Capture, 0, (folder / "pose.bmp").string());
