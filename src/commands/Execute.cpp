@@ -225,7 +225,17 @@ class Executor {
 }  // namespace
 
 CommandResult execute(Scene& scene, Prompts& prompts, const Command& command) {
-    return std::visit(Executor{scene, prompts}, command);
+    const bool wasRunning = scene.sequencer.running();
+    CommandResult result = std::visit(Executor{scene, prompts}, command);
+    // Actions are bound by Run and, while running, by a tree switch, an action change or a
+    // state file read: whichever command found a file that does not load says so, before any
+    // frame plays the sequence.
+    for (const ActionLoadFailure& failure : scene.sequencer.TakeLoadFailures())
+        prompts.message(failure.message, failure.file, PromptIcon::Warning);
+    // Halt, and the edits that halt a run, leave the figures in the sequence's last pose.
+    if (wasRunning && !scene.sequencer.running())
+        scene.RequestRedraw();
+    return result;
 }
 
 }  // namespace kinemor
