@@ -421,16 +421,12 @@ CommandResult restoreSnapshot(Scene& scene, const ScopeSnapshot& to, const Scope
             !sameAnimationPart(*to.animation[f], *from.animation[f]))
             restoreAnimation(scene, f, *to.animation[f], r);
     }
-    const bool wasRunning = scene.sequencer.running();
     for (std::size_t t = 0; t < 3; ++t) {
         if (to.trees[t] && from.trees[t] && !sameTree(*to.trees[t], *from.trees[t])) {
             scene.sequencer.restoreTree(static_cast<int>(t), *to.trees[t]);
             r.rebuildTree = true;
         }
     }
-    // A run the restore halted leaves the figures in its last pose.
-    if (wasRunning && !scene.sequencer.running())
-        scene.RequestRedraw();
     if (to.playback && from.playback && to.playback->selectedTree != from.playback->selectedTree) {
         scene.sequencer.Select(to.playback->selectedTree, &scene.sequencerHost());
         r.rebuildTree = true;
