@@ -73,9 +73,9 @@ bool ActionAnimationCache::load(KeyframeAnimation& animation, int index,
     }
     ++loads_;
     const std::optional<AnimationFileKind> kind = entry->kind();
-    Message message = kind ? readAnimationFile(animation, source.library, *path, *kind,
-                                               entry->source)
-                           : Message(KeyframeFile::kLoadFailed);
+    Message message =
+        kind ? readAnimationFile(animation, source.library, *path, *kind, entry->source)
+             : Message(KeyframeFile::kLoadFailed);
     if (message)
         recordFailure(index, source, std::string(*message));
     return !message;

@@ -214,7 +214,7 @@ TEST(ExecuteTest, EveryWayARunEndsAsksTheViewForAFrame) {
     // A figure with no animation of its own shows its rest pose again only when a frame is drawn.
     struct Case {
         const char* what;
-            // The command that stops the run, given the node it stands on.
+        // The command that stops the run, given the node it stands on.
         std::function<Command(int node)> stop;
     };
     const Case cases[] = {
@@ -222,7 +222,9 @@ TEST(ExecuteTest, EveryWayARunEndsAsksTheViewForAFrame) {
         {"deleting the node the run stands on",
          [](int wait) -> Command { return RemoveNodeCommand{wait}; }},
         {"retyping the node the run stands on",
-         [](int wait) -> Command { return ChangeNodeKindCommand{wait, CommandKind::Action}; }},
+         [](int wait) -> Command {
+             return ChangeNodeKindCommand{wait, CommandKind::Action};
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

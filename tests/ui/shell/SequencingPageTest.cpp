@@ -168,7 +168,8 @@ void SequencingPageTest::enterCommitsALoopValueOfTenDigits() {
     // The widest 32-bit value shows whole in both edits.
     for (QLineEdit* edit : {page.countEdit(), page.minimumEdit()}) {
         const int frame = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
-        QVERIFY(edit->width() - 2 * frame - 4 >= edit->fontMetrics().horizontalAdvance("-2147483648"));
+        QVERIFY(edit->width() - 2 * frame - 4 >=
+                edit->fontMetrics().horizontalAdvance("-2147483648"));
     }
 }
 
