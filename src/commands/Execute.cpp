@@ -232,8 +232,17 @@ CommandResult execute(Scene& scene, Prompts& prompts, const Command& command) {
         return std::array{scene.characters[0].sliderPositions, scene.characters[1].sliderPositions};
     };
     const auto before = positions();
+    const bool wasRunning = scene.sequencer.running();
     CommandResult result = std::visit(Executor{scene, prompts}, command);
     result.jointSliders = positions() != before;
+    // Actions are bound by Run and, while running, by a tree switch, an action change or a
+    // state file read: whichever command found a file that does not load says so, before any
+    // frame plays the sequence.
+    for (const ActionLoadFailure& failure : scene.sequencer.TakeLoadFailures())
+        prompts.message(failure.message, failure.file, PromptIcon::Warning);
+    // Halt, and the edits that halt a run, leave the figures in the sequence's last pose.
+    if (wasRunning && !scene.sequencer.running())
+        scene.RequestRedraw();
     return result;
 }
 

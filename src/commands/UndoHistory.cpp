@@ -22,6 +22,8 @@ CommandResult halted(Scene& scene) {
     CommandResult r;
     if (scene.sequencer.running()) {
         scene.sequencer.Halt();
+        // The figures leave the sequence's last pose at the next frame.
+        scene.RequestRedraw();
         r.refreshNode = true;
     }
     return r;

@@ -84,6 +84,9 @@ class Scene {
     // Peeks at a flag without clearing it.
     bool changeRaised(SceneChange change) const;
     void SetMessage(std::optional<std::string_view> text);
+    // The view draws a frame at its next tick, whatever the speed: after a sequence stops, a
+    // figure with no animation of its own keeps the sequence's last pose until a frame poses it.
+    void RequestRedraw() { raise(SceneChange::Refresh); }
     // Device colour 0x00RRGGBB of the frame's background.
     std::uint32_t BackgroundColour() const;
     // One display tick: the running sequence or the figures' own animations move on by

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "animation/AnimationFile.h"
+#include "animation/KeyframeFile.h"
 
 namespace kinemor {
 
@@ -32,6 +33,10 @@ KeyframeAnimation* ActionAnimationCache::Acquire(int index, const Skeleton* skel
             return inUse_.back().animation.get();
         }
     }
+
+    // A file that failed in this run fails again: it is neither read nor reported twice.
+    if (failed(index))
+        return nullptr;
 
     Cached fresh;
     for (auto it = pool_.begin(); it != pool_.end(); ++it) {
@@ -62,13 +67,46 @@ bool ActionAnimationCache::load(KeyframeAnimation& animation, int index,
     const std::optional<CAFData> entry = source.catalog.entry(index);
     const std::optional<std::filesystem::path> path =
         source.catalog.pathOf(source.dataFolder, index);
-    if (!entry || !path)
+    if (!entry || !path) {
+        recordFailure(index, source, std::string(KeyframeFile::kLoadFailed));
         return false;
+    }
     ++loads_;
     const std::optional<AnimationFileKind> kind = entry->kind();
-    if (!kind)
-        return false;
-    return !readAnimationFile(animation, source.library, *path, *kind, entry->source);
+    Message message =
+        kind ? readAnimationFile(animation, source.library, *path, *kind, entry->source)
+             : Message(KeyframeFile::kLoadFailed);
+    if (message)
+        recordFailure(index, source, std::string(*message));
+    return !message;
+}
+
+bool ActionAnimationCache::failed(int index) const {
+    for (const ActionLoadFailure& f : failures_)
+        if (f.index == index)
+            return true;
+    return false;
+}
+
+void ActionAnimationCache::recordFailure(int index, const ActionSource& source,
+                                         std::string message) {
+    if (failed(index))
+        return;
+    ActionLoadFailure failure;
+    failure.index = index;
+    if (const auto path = source.catalog.pathOf(source.dataFolder, index))
+        failure.file = path->string();
+    else if (const auto name = source.catalog.nameOf(index))
+        failure.file = std::string(*name);
+    failure.message = std::move(message);
+    failures_.push_back(std::move(failure));
+}
+
+std::vector<ActionLoadFailure> ActionAnimationCache::TakeNewFailures() {
+    std::vector<ActionLoadFailure> fresh(failures_.begin() + static_cast<std::ptrdiff_t>(reported_),
+                                         failures_.end());
+    reported_ = failures_.size();
+    return fresh;
 }
 
 void ActionAnimationCache::EndResolve() {

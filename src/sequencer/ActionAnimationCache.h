@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "animation/KeyframeAnimation.h"
@@ -19,6 +21,14 @@ struct ActionSource {
     const PoseLibrary& library;
 };
 
+// An action file that could not be loaded: the loader's message and the file (its path, or the
+// catalog's name when the entry names no file).
+struct ActionLoadFailure {
+    int index = -1;
+    std::string file;
+    std::string message;
+};
+
 // Animations loaded for the Action nodes of a sequence, kept across runs so that running the
 // same actions again reloads nothing. Animations in use by the resolved tree are on one list;
 // the others wait in a pool, emptied, for reuse. The objects live as long as the cache, so the
@@ -29,11 +39,19 @@ class ActionAnimationCache {
     void BeginResolve();
     // The animation of catalog entry `index` bound to `skeleton`, loading it when no cached
     // copy holds it; none when it cannot be loaded. `exclude` is never returned, so that the
-    // two figures of one Action never share (and advance twice) one object.
+    // two figures of one Action never share (and advance twice) one object. An index that
+    // failed is not read again until ForgetFailures.
     KeyframeAnimation* Acquire(int index, const Skeleton* skeleton, const ActionSource& source,
                                const KeyframeAnimation* exclude = nullptr);
     // Empties every animation the resolved tree did not take; the objects stay for reuse.
     void EndResolve();
+
+    // The failures recorded since ForgetFailures that TakeNewFailures has not handed out.
+    std::vector<ActionLoadFailure> TakeNewFailures();
+    void ForgetFailures() {
+        failures_.clear();
+        reported_ = 0;
+    }
 
     int inUseCount() const { return static_cast<int>(inUse_.size()); }
     int poolCount() const { return static_cast<int>(pool_.size()); }
@@ -48,11 +66,16 @@ class ActionAnimationCache {
         std::unique_ptr<KeyframeAnimation> animation;
         int index = -1;
     };
+    // The loader's message on failure ("Load failed" when it gave none), recorded once.
     bool load(KeyframeAnimation& animation, int index, const ActionSource& source);
+    bool failed(int index) const;
+    void recordFailure(int index, const ActionSource& source, std::string message);
 
     std::vector<Cached> inUse_;
     std::vector<Cached> pool_;
     int loads_ = 0;
+    std::vector<ActionLoadFailure> failures_;
+    std::size_t reported_ = 0;
 };
 
 }  // namespace kinemor

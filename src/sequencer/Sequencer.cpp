@@ -11,6 +11,13 @@ bool isLeafKind(CommandKind kind) {
     return kind == CommandKind::Action || kind == CommandKind::Wait || kind == CommandKind::Unset;
 }
 
+// Whether CommandNode::ChangeKind does anything with this value.
+bool changesKind(int kind) {
+    return kind == static_cast<int>(CommandKind::Unset) ||
+           (kind >= static_cast<int>(CommandKind::Loop) &&
+            kind <= static_cast<int>(CommandKind::Wait));
+}
+
 }  // namespace
 
 template <typename Visit>
@@ -185,9 +192,8 @@ CommandNode* Sequencer::RemoveNode(int id) {
     const NodeIndex n = findIndex(id);
     if (n == kNoNode || at(n)->parent_ == kNoNode)
         return nullptr;
-    // The run must not stand on a node that is about to be recycled.
-    if (running_ && inSubtree(current_[sel()], n))
-        SetRunning(false);
+    // No tree may stand on a node that is about to be recycled.
+    clearPositionsIn(n);
 
     CommandNode& node = *at(n);
     if (node.firstChild_ != kNoNode)
@@ -222,8 +228,10 @@ CommandNode* Sequencer::ChangeKind(int id, int kind, SequencerHost* host) {
     const NodeIndex n = findIndex(id);
     if (n == kNoNode)
         return nullptr;
-    if (running_ && current_[sel()] == n)
-        SetRunning(false);
+    // A run inside the node would go on under rules of the old kind (a loop's count read by a
+    // random select).
+    if (changesKind(kind))
+        clearPositionsIn(n);
     at(n)->ChangeKind(kind, sel() == kBothTree);
     if (at(n)->kind == CommandKind::Action)
         ResolveIfRunning(host);
@@ -403,6 +411,8 @@ void Sequencer::ResolveIfRunning(SequencerHost* host) {
 Message Sequencer::Run(SequencerHost& host, CommandNode** badNode) {
     if (Message message = ValidateSelected(badNode))
         return message;
+    // Each run tries failed files again, and reports them again.
+    cache_.ForgetFailures();
     cache_.BeginResolve();
     ResolveActions(host);
     cache_.EndResolve();
@@ -418,8 +428,21 @@ void Sequencer::Select(int tree, SequencerHost* host) {
 }
 
 void Sequencer::SetRunning(bool flag) {
-    current_[sel()] = roots_[sel()];
+    // Every tree: a run may have moved through several, and a position left behind in one would
+    // outlive the nodes it stands on.
+    current_ = roots_;
     running_ = flag;
+}
+
+void Sequencer::clearPositionsIn(NodeIndex top) {
+    for (int tree = 0; tree < kTreeCount; ++tree) {
+        if (!inSubtree(current_[tree], top))
+            continue;
+        if (tree == sel() && running_)
+            SetRunning(false);
+        else
+            current_[tree] = roots_[tree];
+    }
 }
 
 void Sequencer::Start(CommandNode& node) {
@@ -429,7 +452,7 @@ void Sequencer::Start(CommandNode& node) {
     } else if (node.kind == CommandKind::RandomLoop) {
         // The width is taken in 64 bits: bounds far apart would overflow in 32.
         const std::int64_t width = std::int64_t{node.high} - node.low;
-        const int extra = width > INT32_MAX ? 0 : RandomUpTo(static_cast<int>(width));
+        const std::int64_t extra = random_.RandomUpToWide(width);
         node.remaining = static_cast<std::int32_t>(std::int64_t{node.low} + extra);
     } else if (node.kind == CommandKind::Action) {
         if (node.animation1)
@@ -461,6 +484,10 @@ std::pair<bool, NodeIndex> Sequencer::Step(CommandNode& node, Pose* pose1, Pose*
             node.done = true;
             return {false, next};
         case CommandKind::Action:
+            // A catalog action without an animation is one whose file failed to load (it was
+            // reported when it was bound): it is passed over rather than held forever.
+            if (!node.animation1 && node.low >= 0)
+                node.done = true;
             if (node.animation1 && pose1)
                 node.done = node.animation1->evaluate(*pose1, nullptr, step);
             if (node.animation2 && pose2)

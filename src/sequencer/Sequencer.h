@@ -7,6 +7,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "core/Message.h"
 #include "core/Pose.h"
@@ -99,10 +100,11 @@ class Sequencer {
     CommandNode* AddSibling(int id);
     // Removes a node with its subtree and returns the node to select next (next sibling, else
     // previous sibling, else parent); none when refused. A run whose position lies in the
-    // removed subtree is halted first.
+    // removed subtree is halted first; any other tree position there goes back to its Root.
     CommandNode* RemoveNode(int id);
-    // Retypes a node (CommandNode::ChangeKind). Retyping the running node halts the run first;
-    // a new Action in a running tree is bound through host.
+    // Retypes a node (CommandNode::ChangeKind). A run whose position lies in the node or below
+    // it is halted first (any other tree position there goes back to its Root); a new Action in
+    // a running tree is bound through host.
     CommandNode* ChangeKind(int id, int kind, SequencerHost* host = nullptr);
     // Sets a node's actions (CommandNode::MakeAction); while running the tree is bound again
     // through host, so the node never plays a stale animation.
@@ -138,11 +140,16 @@ class Sequencer {
     // uses). Called after anything that may leave a node with a stale animation: a tree switch,
     // a state file read, an action change.
     void ResolveIfRunning(SequencerHost* host);
-    // Validates, binds and starts the selected tree; on a structure error nothing starts.
+    // Validates, binds and starts the selected tree; on a structure error nothing starts. The
+    // action files that failed to load are kept for TakeLoadFailures; an Action whose first
+    // file failed is passed over when the run reaches it.
     Message Run(SequencerHost& host, CommandNode** badNode = nullptr);
     void Halt() { SetRunning(false); }
-    // The selected tree's position goes back to its Root.
+    // Every tree's position goes back to its Root.
     void SetRunning(bool flag);
+    // The action files that failed to load since the last Run and were not taken yet: each
+    // file once per Run, however many nodes or tree switches bind it.
+    std::vector<ActionLoadFailure> TakeLoadFailures() { return cache_.TakeNewFailures(); }
     bool running() const { return running_; }
     // Moves the selected tree on by one frame update: pose1 is the first figure's pose, pose2
     // the second figure's (Both tree only), step the frames per update.
@@ -157,7 +164,7 @@ class Sequencer {
     // Running and either fallen off the Root or held by an unreleased Wait.
     bool AwaitingStep() const;
 
-    // Integer uniformly in 0..n (0 for n < 0 and for n >= 2^30).
+    // Integer uniformly in 0..n (0 for n < 0 and for n >= 2^30); SequenceRandom::RandomUpTo.
     int RandomUpTo(int n) { return random_.RandomUpTo(n); }
     SequenceRandom& random() { return random_; }
     ActionAnimationCache& actionCache() { return cache_; }
@@ -181,6 +188,9 @@ class Sequencer {
     void indexNode(NodeIndex i) { ids_[sel()][at(i)->id] = i; }
     void forgetNode(NodeIndex i);
     bool inSubtree(NodeIndex node, NodeIndex top) const;
+    // Every tree position inside top's subtree goes back to its Root, halting a run that stands
+    // there.
+    void clearPositionsIn(NodeIndex top);
     // Frees the children of parent that come before sibling (all of them for none), with their
     // subtrees and ids, so that only nodes reachable from the Root keep an id. False, changing
     // nothing, when sibling is not among the children.

@@ -7,6 +7,7 @@
 
 #include "commands/MenuFixture.h"
 #include "scene/Scene.h"
+#include "support/GameDataTreeFixture.h"
 #include "support/KeyframeFixture.h"
 #include "support/ScratchFolder.h"
 #include "support/ScriptedPrompts.h"
@@ -209,6 +210,96 @@ TEST(ExecuteTest, SequencingPageEditsTheSelectedTree) {
     EXPECT_EQ(r.selectNode, loop);
     EXPECT_TRUE(r.rebuildTree);
     EXPECT_EQ(scene.sequencer.FindNode(action), nullptr);
+}
+
+TEST(ExecuteTest, EveryWayARunEndsAsksTheViewForAFrame) {
+    // A figure with no animation of its own shows its rest pose again only when a frame is drawn.
+    struct Case {
+        const char* what;
+        // The command that stops the run, given the node it stands on.
+        std::function<Command(int node)> stop;
+    };
+    const Case cases[] = {
+        {"Halt", [](int) -> Command { return HaltSequenceCommand{}; }},
+        {"deleting the node the run stands on",
+         [](int wait) -> Command { return RemoveNodeCommand{wait}; }},
+        {"retyping the node the run stands on",
+         [](int wait) -> Command {
+             return ChangeNodeKindCommand{wait, CommandKind::Action};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene scene;
+        ScriptedPrompts prompts;
+        const int wait = execute(scene, prompts, AddNodeCommand{1, true}).selectNode;
+        execute(scene, prompts, ChangeNodeKindCommand{wait, CommandKind::Wait});
+        execute(scene, prompts, RunSequenceCommand{});
+        ASSERT_TRUE(scene.sequencer.running());
+        scene.AdvanceTime();
+        ASSERT_EQ(scene.sequencer.current()->id, wait);
+        clearFlags(scene);
+        execute(scene, prompts, c.stop(wait));
+        EXPECT_FALSE(scene.sequencer.running());
+        EXPECT_TRUE(scene.TakeChangeFlag(SceneChange::Refresh));
+        EXPECT_TRUE(prompts.shown.empty());
+    }
+    // Commands that leave a run going, or find none, ask for nothing.
+    Scene scene;
+    ScriptedPrompts prompts;
+    clearFlags(scene);
+    execute(scene, prompts, HaltSequenceCommand{});
+    EXPECT_FALSE(scene.TakeChangeFlag(SceneChange::Refresh));
+    const int wait = execute(scene, prompts, AddNodeCommand{1, true}).selectNode;
+    execute(scene, prompts, ChangeNodeKindCommand{wait, CommandKind::Wait});
+    execute(scene, prompts, RunSequenceCommand{});
+    execute(scene, prompts, AddNodeCommand{wait, false});
+    EXPECT_TRUE(scene.sequencer.running());
+    EXPECT_FALSE(scene.TakeChangeFlag(SceneChange::Refresh));
+}
+
+TEST(ExecuteTest, AnActionFileThatFailsToLoadIsNamedOnce) {
+    testing::GameDataTree tree;
+    tree.addKeyframeFile("broken.kfd", "KeyFrame 9 9 9");
+    tree.addKeyframeFile("wave.kfd", "KeyFrame 9 9 9");
+    Scene scene;
+    scene.dataFolder = tree.dataFolder();
+    scene.animationCatalog.scan(scene.dataFolder);
+    ASSERT_EQ(scene.animationCatalog.count(), 2);
+    ScriptedPrompts prompts;
+    // Both nodes play the first file, the second node's second figure the other one.
+    execute(scene, prompts, SelectTreeCommand{Sequencer::kBothTree});
+    std::vector<int> actions;
+    for (int i = 0; i < 2; ++i) {
+        actions.push_back(execute(scene, prompts, AddNodeCommand{1, true}).selectNode);
+        execute(scene, prompts, ChangeNodeKindCommand{actions.back(), CommandKind::Action});
+        execute(scene, prompts, SetNodeActionCommand{actions.back(), false, 0});
+    }
+    execute(scene, prompts, SetNodeActionCommand{actions[1], true, 1});
+    ASSERT_TRUE(prompts.shown.empty());
+
+    execute(scene, prompts, RunSequenceCommand{});
+    ASSERT_TRUE(scene.sequencer.running());
+    ASSERT_EQ(prompts.shown.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        const auto path = scene.animationCatalog.pathOf(scene.dataFolder, static_cast<int>(i));
+        ASSERT_TRUE(path.has_value());
+        EXPECT_EQ(prompts.shown[i].caption, path->string());
+        EXPECT_FALSE(prompts.shown[i].text.empty());
+        EXPECT_EQ(prompts.shown[i].icon, PromptIcon::Warning);
+    }
+    // The run goes on past both nodes instead of standing on the first.
+    scene.AdvanceTime();
+    scene.AdvanceTime();
+    EXPECT_TRUE(scene.sequencer.running());
+    EXPECT_NE(scene.sequencer.current(), nullptr);
+    // Binding again while running says nothing new; another Run says it again.
+    execute(scene, prompts, SelectTreeCommand{0});
+    execute(scene, prompts, SelectTreeCommand{Sequencer::kBothTree});
+    execute(scene, prompts, SetNodeActionCommand{actions[0], true, 1});
+    EXPECT_EQ(prompts.shown.size(), 2u);
+    execute(scene, prompts, RunSequenceCommand{});
+    EXPECT_EQ(prompts.shown.size(), 4u);
 }
 
 TEST(ExecuteTest, StateFilesGoThroughTheDialogs) {

@@ -679,6 +679,28 @@ TEST_F(UndoTest, UndoAndRedoHaltARunningSequenceFirst) {
     EXPECT_FALSE(scene.sequencer.running());
 }
 
+TEST_F(UndoTest, UndoingWhileRunningRedrawsTheFigures) {
+    // Steps that touch only a tree, which stays valid both ways: nothing else would ask the view
+    // for a frame.
+    act(AddNodeCommand{1, true});
+    act(ChangeNodeKindCommand{2, CommandKind::Loop});
+    act(AddNodeCommand{2, true});
+    act(ChangeNodeKindCommand{3, CommandKind::Wait});
+    act(SetLoopValueCommand{2, false, 7});
+    for (const bool undo : {true, false}) {
+        SCOPED_TRACE(undo ? "undo" : "redo");
+        act(RunSequenceCommand{});
+        ASSERT_TRUE(scene.sequencer.running());
+        scene.TakeChangeFlag(SceneChange::Refresh);
+        if (undo)
+            history.undo(scene);
+        else
+            history.redo(scene);
+        EXPECT_FALSE(scene.sequencer.running());
+        EXPECT_TRUE(scene.TakeChangeFlag(SceneChange::Refresh));
+    }
+}
+
 TEST_F(UndoTest, UnrecordedCommandsRunButLeaveTheStepsAlone) {
     act(LightsCameraCommand{LightsCode::Viewpoint, 1, {}});
     history.undo(scene);

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <climits>
+#include <cstdint>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -349,14 +353,133 @@ TEST_F(SequencerRun, AFailedLoadLeavesNothingBehind) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         SCOPED_TRACE(attempt);
         run();
-        // Not a leftover static pose that would finish at once.
+        // Not a leftover static pose.
         EXPECT_EQ(seq.FindNode(broken)->animation1, nullptr);
         EXPECT_EQ(seq.actionCache().inUseCount(), 1);
-        EXPECT_EQ(play(2), (Labels{"broken", "broken"}));
+        // The broken action is passed over.
+        EXPECT_EQ(play(2), (Labels{"a", "a"}));
         seq.Halt();
     }
     // Every run tried the file again.
     EXPECT_EQ(seq.actionCache().loadCount(), 3);
+}
+
+TEST_F(SequencerRun, AnActionWhoseFileFailsIsReportedOncePerRunAndPassedOver) {
+    host.addBrokenSkill("broken");
+    host.scan();
+    const int broken = host.indexOf("broken");
+    ASSERT_GE(broken, 0);
+    // Two nodes of Sim1's tree and one of the Both tree play the same file.
+    const int loop = container(1, CommandKind::Loop);
+    seq.FindNode(loop)->MakeLoop(2);
+    action(loop, "broken");
+    action(loop, "a");
+    action(1, "broken");
+    action(1, "long");
+    seq.Select(Sequencer::kBothTree);
+    seq.AddChild(1)->MakeAction(host.indexOf("a"), "a", broken, "broken");
+    seq.Select(0);
+
+    run();
+    const std::vector<ActionLoadFailure> failures = seq.TakeLoadFailures();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].index, broken);
+    EXPECT_EQ(std::filesystem::path(failures[0].file), *host.catalog.pathOf(host.folder, broken));
+    EXPECT_FALSE(failures[0].message.empty());
+    EXPECT_EQ(seq.actionCache().loadCount(), 3);
+    // The run goes through every pass of the loop and on past the broken nodes.
+    EXPECT_EQ(play(10),
+              (Labels{"a", "a", "long", "long", "long", "long", "a", "a", "long", "long"}));
+    // Switching trees binds again but neither reads nor reports the file a second time.
+    seq.Select(Sequencer::kBothTree, &host);
+    EXPECT_EQ(seq.actionCache().loadCount(), 3);
+    seq.Select(0, &host);
+    EXPECT_TRUE(seq.TakeLoadFailures().empty());
+
+    // The next Run tries the file again and says so again.
+    seq.Halt();
+    run();
+    EXPECT_EQ(seq.TakeLoadFailures().size(), 1u);
+    EXPECT_TRUE(seq.TakeLoadFailures().empty());
+    // In the Both tree the first figure's action goes on while the second's file fails.
+    seq.Select(Sequencer::kBothTree, &host);
+    EXPECT_TRUE(seq.TakeLoadFailures().empty());
+    EXPECT_EQ(play(3), (Labels{"a:broken", "a:broken", "a:broken"}));
+}
+
+TEST_F(SequencerRun, HaltPutsEveryTreeBackToItsRoot) {
+    action(1, "a");
+    action(1, "b");
+    // Sim2's tree stands inside its loop when the run moves on to Sim1's tree and is halted.
+    seq.Select(1);
+    const int loop = container(1, CommandKind::Loop);
+    const int inner = action(loop, "long");
+    action(1, "d");
+    run();
+    play(1);
+    ASSERT_EQ(seq.current()->id, inner);
+    seq.Select(0, &host);
+    play(1);
+    seq.Halt();
+    for (int tree = 0; tree < Sequencer::kTreeCount; ++tree) {
+        seq.Select(tree);
+        EXPECT_EQ(seq.current(), seq.root()) << tree;
+    }
+
+    // Sim2's loop goes, and Sim1's tree takes the freed nodes.
+    seq.Select(1);
+    seq.RemoveNode(loop);
+    seq.Select(0);
+    action(1, "c");
+    action(1, "c");
+    run();
+    // Sim2's tree plays its own nodes from its Root.
+    seq.Select(1, &host);
+    EXPECT_EQ(play(3), (Labels{"d", "d", "d"}));
+}
+
+TEST_F(SequencerRun, RetypingANodeAboveTheRunHaltsFirst) {
+    const int loop = container(1, CommandKind::Loop);
+    const int inner = action(loop, "long");
+    action(1, "a");
+    run();
+    play(1);
+    ASSERT_EQ(seq.current()->id, inner);
+    // A value that retypes nothing leaves the run alone.
+    seq.ChangeKind(inner, static_cast<int>(CommandKind::Root), &host);
+    EXPECT_TRUE(seq.running());
+    // A loop turned into a random select under a playing child would choose again when the
+    // child ends.
+    seq.ChangeKind(loop, static_cast<int>(CommandKind::RandomSelect), &host);
+    EXPECT_FALSE(seq.running());
+    EXPECT_EQ(seq.current(), seq.root());
+}
+
+TEST_F(SequencerRun, RandomLoopsDrawAcrossTheirWholeRange) {
+    struct Case {
+        int low, high;
+    };
+    // Past 0x7FFF one draw of the generator cannot reach; the widest spans all 32 bits.
+    for (const Case c : {Case{0, 99999}, Case{-5, 40000}, Case{INT32_MIN, INT32_MAX}}) {
+        SCOPED_TRACE(std::to_string(c.low) + ".." + std::to_string(c.high));
+        Sequencer fresh;
+        CommandNode* loop = fresh.AddChild(1);
+        loop->MakeRandomLoop(c.low, c.high);
+        fresh.AddChild(loop->id)->MakeAction(host.indexOf("long"), "long", -2, std::nullopt);
+        const std::int64_t width = std::int64_t{c.high} - c.low;
+        std::int64_t highest = INT64_MIN;
+        for (int i = 0; i < 40; ++i) {
+            ASSERT_EQ(fresh.Run(host), std::nullopt);
+            fresh.AdvanceFigures(host, 1);
+            // Entering the loop drew its passes (and its first pass may have started).
+            const std::int64_t drawn = std::int64_t{loop->remaining} - c.low;
+            ASSERT_GE(drawn, -1);
+            ASSERT_LE(drawn, width);
+            highest = std::max(highest, drawn);
+        }
+        EXPECT_GT(highest, width / 2);
+        EXPECT_GT(highest, 0x7FFF);
+    }
 }
 
 TEST_F(SequencerRun, SwitchingTreesWhileRunningBindsTheNewTree) {

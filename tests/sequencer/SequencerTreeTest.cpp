@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -236,7 +238,41 @@ TEST(SequencerTree, RandomUpToFollowsTheGenerator) {
         EXPECT_GT(count, 50);
     const int big = seq.RandomUpTo((1 << 30) - 1);
     EXPECT_GE(big, 0);
-    EXPECT_LE(big, 0x7FFF);
+    EXPECT_LE(big, (1 << 30) - 1);
+}
+
+TEST(SequencerTree, WideRangesJoinSeveralDraws) {
+    // Up to 0x7FFF one draw per try, as before; above, one draw alone never passes 0x7FFF.
+    SequenceRandom a, b;
+    for (int i = 0; i < 200; ++i)
+        EXPECT_EQ(a.RandomUpTo(32767), b.next());
+    for (const int n : {65535, 100000, (1 << 30) - 1}) {
+        SCOPED_TRACE(n);
+        SequenceRandom random;
+        int highest = 0;
+        for (int i = 0; i < 200; ++i) {
+            const int r = random.RandomUpTo(n);
+            ASSERT_GE(r, 0);
+            ASSERT_LE(r, n);
+            highest = std::max(highest, r);
+        }
+        EXPECT_GT(highest, n / 2);
+        EXPECT_GT(highest, 0x7FFF);
+    }
+    // Two draws make one 30-bit value, masked to the range.
+    SequenceRandom wide, draws;
+    const std::int64_t r = wide.RandomUpToWide(65535);
+    const int first = draws.next();
+    const int second = draws.next();
+    EXPECT_EQ(r, ((std::int64_t{first} << 15) | second) & 0xFFFF);
+    // A random loop spans up to 2^32 - 1.
+    SequenceRandom loop;
+    std::int64_t top = 0;
+    for (int i = 0; i < 64; ++i)
+        top = std::max(top, loop.RandomUpToWide(0xFFFFFFFFLL));
+    EXPECT_GT(top, std::int64_t{INT32_MAX});
+    EXPECT_LE(top, 0xFFFFFFFFLL);
+    EXPECT_EQ(loop.RandomUpToWide(-1), 0);
 }
 
 TEST(SequencerTree, EachSequencerStartsTheSameChoices) {

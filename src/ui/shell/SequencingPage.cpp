@@ -5,8 +5,11 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -73,6 +76,26 @@ QLabel* rightLabel(const char* text, QWidget* parent) {
     return label;
 }
 
+// The widest value a loop edit holds: any 32-bit count a state file may bring.
+const char* const kWidestLoopValue = "-2147483648";
+
+// Wide enough to show the widest value whole, in the edit's own font and style.
+int loopEditWidth(const QLineEdit& edit) {
+    QStyleOptionFrame option;
+    option.initFrom(&edit);
+    option.lineWidth = edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &edit);
+    const QMargins margins = edit.textMargins();
+    // The line edit keeps 2 pixels on each side of its text, and the cursor needs one more.
+    const QSize text(edit.fontMetrics().horizontalAdvance(kWidestLoopValue) + 5 + margins.left() +
+                         margins.right(),
+                     edit.fontMetrics().height());
+    return edit.style()->sizeFromContents(QStyle::CT_LineEdit, &option, text, &edit).width();
+}
+
+bool isEnterKey(const QKeyEvent& key) {
+    return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+}
+
 }  // namespace
 
 SequencingPage::SequencingPage(PanelActions& actions, ControlPanel& panel)
@@ -99,6 +122,9 @@ SequencingPage::SequencingPage(PanelActions& actions, ControlPanel& panel)
     halt_ = button("Halt", this);
     write_ = button("Write", this);
     load_ = button("Load", this);
+    // The space bar is the program's Step key: on a focused Run button it would start the run
+    // again instead (while an action plays Step is disabled, and the key reaches the button).
+    run_->installEventFilter(this);
     auto* buttons = new QVBoxLayout;
     for (QPushButton* b : {add_, addChild_, delete_, run_, halt_, write_, load_})
         buttons->addWidget(b);
@@ -115,14 +141,16 @@ SequencingPage::SequencingPage(PanelActions& actions, ControlPanel& panel)
     first_ = makeList(this);
     randomLabel_ = rightLabel("Random between", this);
     loopLabel_ = rightLabel("Loop count", this);
+    // Ten digits: every count a state file may hold can be typed again (parseInt keeps larger
+    // values at the 32-bit limits).
     auto* numberValidator =
-        new QRegularExpressionValidator(QRegularExpression("-?[0-9]{0,9}"), this);
+        new QRegularExpressionValidator(QRegularExpression("-?[0-9]{0,10}"), this);
     minimum_ = new QLineEdit(this);
     count_ = new QLineEdit(this);
     for (QLineEdit* edit : {minimum_, count_}) {
         edit->setAlignment(Qt::AlignRight);
         edit->setValidator(numberValidator);
-        edit->setMaximumWidth(64);
+        edit->setFixedWidth(loopEditWidth(*edit));
         edit->installEventFilter(this);
     }
     andLabel_ = new QLabel("and", this);
@@ -458,9 +486,27 @@ void SequencingPage::onActionChosen(bool first, int index) {
 }
 
 bool SequencingPage::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusOut && (watched == count_ || watched == minimum_) &&
-        !checkingEdit_)
+    const bool loopEdit = watched == count_ || watched == minimum_;
+    if (event->type() == QEvent::FocusOut && loopEdit && !checkingEdit_)
         checkLoopEdit(static_cast<QLineEdit*>(watched));
+    const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
+    if (key && watched == run_) {
+        const auto& press = static_cast<const QKeyEvent&>(*event);
+        // Space never presses Run; Enter does, so the button still works from the keyboard.
+        if (press.key() == Qt::Key_Space)
+            return true;
+        if (isEnterKey(press)) {
+            if (event->type() == QEvent::KeyPress && !press.isAutoRepeat())
+                run_->click();
+            return true;
+        }
+    }
+    // Enter commits the value as leaving the edit does.
+    if (event->type() == QEvent::KeyPress && loopEdit && !checkingEdit_ &&
+        isEnterKey(static_cast<const QKeyEvent&>(*event))) {
+        checkLoopEdit(static_cast<QLineEdit*>(watched));
+        return true;
+    }
     return QWidget::eventFilter(watched, event);
 }
 

@@ -36,10 +36,12 @@ class SequencingPageTest : public QObject {
     void freshPageShowsTheRootSelected();
     void newNodesAndTheirKindFamilies();
     void loopCountsAreCheckedWhenTheEditIsLeft();
+    void enterCommitsALoopValueOfTenDigits();
     void actionListsFollowTheTree();
     void firstActionInTheBothTreeFiltersTheSecondList();
     void runShowsStructureErrorsAndSelectsTheBadNode();
     void runAndHaltMoveTheTitle();
+    void spaceNeverPressesRun();
     void writeAndLoadAStateFile();
     void treesAreKeptApart();
 };
@@ -125,6 +127,50 @@ void SequencingPageTest::loopCountsAreCheckedWhenTheEditIsLeft() {
     leaveEdit(page.minimumEdit(), "-1");
     QCOMPARE(h.prompts.messages().size(), std::size_t{2});
     QCOMPARE(loop->low, 2);
+}
+
+void SequencingPageTest::enterCommitsALoopValueOfTenDigits() {
+    ShellHarness h;
+    h.start();
+    h.showPage(ControlPanel::kSequencingPage);
+    SequencingPage& page = *h.panel().sequencingPage();
+    page.addChildButton()->click();
+    chooseKind(page, "Random loop");
+    CommandNode* loop = page.selectedNode();
+    struct Case {
+        QLineEdit* edit;
+        const char* typed;
+        int low, high;
+    };
+    const Case cases[] = {
+        {page.countEdit(), "12", 1, 12},
+        {page.minimumEdit(), "3", 3, 12},
+        {page.countEdit(), "2147483647", 3, 2147483647},
+        {page.minimumEdit(), "1000000000", 1000000000, 2147483647},
+    };
+    for (const Case& c : cases) {
+        c.edit->clear();
+        QTest::keyClicks(c.edit, c.typed);
+        QCOMPARE(c.edit->text(), QString(c.typed));
+        QTest::keyClick(c.edit, Qt::Key_Return);
+        QCOMPARE(loop->low, c.low);
+        QCOMPARE(loop->high, c.high);
+        QCOMPARE(page.tree()->currentItem()->text(0), QString::fromStdString(loop->label));
+    }
+    QVERIFY(h.prompts.messages().empty());
+    // Enter on a negative value shows the message as leaving the edit does.
+    page.countEdit()->setText("-1");
+    QTest::keyClick(page.countEdit(), Qt::Key_Enter);
+    QCOMPARE(h.prompts.messages().size(), std::size_t{1});
+    QCOMPARE(h.prompts.messages()[0].text, std::string("Loopcount must be positive"));
+    QCOMPARE(loop->high, 2147483647);
+
+    // The widest 32-bit value shows whole in both edits.
+    for (QLineEdit* edit : {page.countEdit(), page.minimumEdit()}) {
+        const int frame = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
+        QVERIFY(edit->width() - 2 * frame - 4 >=
+                edit->fontMetrics().horizontalAdvance("-2147483648"));
+    }
 }
 
 void SequencingPageTest::actionListsFollowTheTree() {
@@ -224,6 +270,41 @@ void SequencingPageTest::runAndHaltMoveTheTitle() {
     page.haltButton()->click();
     w.runIdlePass();
     QCOMPARE(w.windowTitle(), QString("Kinemor v6.3"));
+}
+
+void SequencingPageTest::spaceNeverPressesRun() {
+    ShellHarness h;
+    MainWindow& w = h.start();
+    h.showPage(ControlPanel::kSequencingPage);
+    SequencingPage& page = *h.panel().sequencingPage();
+    // A loop whose action plays on: Step stays disabled, so the space bar reaches the button.
+    page.addChildButton()->click();
+    chooseKind(page, "Loop*n");
+    CommandNode* loop = page.selectedNode();
+    page.addChildButton()->click();
+    chooseKind(page, "Action");
+    page.runButton()->click();
+    QVERIFY(h.scene().sequencer.running());
+    h.scene().AdvanceTime();
+    h.scene().AdvanceTime();
+    w.runIdlePass();
+    QVERIFY(!h.scene().sequencer.AwaitingStep());
+    const int passesLeft = loop->remaining;
+    QVERIFY(passesLeft < 5);
+
+    QSignalSpy pressed(page.runButton(), &QPushButton::clicked);
+    page.runButton()->setFocus();
+    QTest::keyClick(page.runButton(), Qt::Key_Space);
+    QTest::keyPress(page.runButton(), Qt::Key_Space);
+    QTest::keyRelease(page.runButton(), Qt::Key_Space);
+    QCOMPARE(pressed.count(), 0);
+    QVERIFY(!page.runButton()->isDown());
+    // The run was not started again: the loop kept its count.
+    QCOMPARE(loop->remaining, passesLeft);
+    QVERIFY(h.scene().sequencer.running());
+    // Enter still presses it from the keyboard.
+    QTest::keyClick(page.runButton(), Qt::Key_Return);
+    QCOMPARE(pressed.count(), 1);
 }
 
 void SequencingPageTest::writeAndLoadAStateFile() {
