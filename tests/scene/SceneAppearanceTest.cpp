@@ -185,10 +185,11 @@ TEST_F(AppearanceTest, FailedBodyLoadStopsTheAssemblyUntilTheNextCall) {
     loader.loads.clear();
     scene.LoadAppearance();
     EXPECT_TRUE(scene.changeRaised(SceneChange::LoadError));
+    // Then what is still undressed: the parts already on stay.
     loader.failOn.clear();
     loader.loads.clear();
     scene.LoadAppearance();
-    EXPECT_EQ(loader.loads, expected);
+    EXPECT_EQ(loader.loads, std::vector<SlotLoad>(expected.begin() + 6, expected.end()));
     EXPECT_FALSE(scene.appearancePending);
 }
 

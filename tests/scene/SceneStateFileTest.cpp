@@ -14,8 +14,20 @@ namespace {
 using testing::ScratchFolder;
 using testing::ScriptedPrompts;
 
+// A written state file with its CR LF line ends made LF; every line must end with CR LF.
 std::string readAll(const std::filesystem::path& p) {
-    return ScratchFolder::read(p);
+    const std::string bytes = ScratchFolder::read(p);
+    std::string text;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+            text += '\n';
+            ++i;
+            continue;
+        }
+        EXPECT_FALSE(bytes[i] == '\n' || bytes[i] == '\r') << "bare line end at byte " << i;
+        text += bytes[i];
+    }
+    return text;
 }
 
 TEST(SceneStateFileTest, TreesAreWrittenInRecordOrder) {

@@ -48,7 +48,10 @@ void ControlPanel::onTabChanged() {
             refreshLightsCamera(true);
             break;
         case kCharacterPage:
-            refreshCharacter(firstCharacterShow_, true);
+            if (firstCharacterShow_)
+                refreshCharacterKeepingParts(true);
+            else
+                refreshCharacter(false, true);
             firstCharacterShow_ = false;
             break;
         case kSequencingPage:
@@ -71,6 +74,14 @@ void ControlPanel::refreshCharacter(bool refillLists, bool repaint) {
     if (!attached_)
         return;
     character_->refresh(refillLists);
+    if (repaint)
+        update();
+}
+
+void ControlPanel::refreshCharacterKeepingParts(bool repaint) {
+    if (!attached_)
+        return;
+    character_->refresh(CharacterPage::PartRefill::Keep);
     if (repaint)
         update();
 }

@@ -30,6 +30,9 @@ class ControlPanel final : public QWidget {
     void onTabChanged();
     void refreshLightsCamera(bool repaint);
     void refreshCharacter(bool refillLists, bool repaint);
+    // Refills the Character page's part lists without dressing the controlled figure from them:
+    // its parts are shown as they are (a state file, another figure taking control).
+    void refreshCharacterKeepingParts(bool repaint);
     void refreshSequencing(bool repaint);
     // The sequencer's status for the title: 0 idle, 1 running, 2 waiting.
     int sequencerStatus() const;
