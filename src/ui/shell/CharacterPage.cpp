@@ -158,8 +158,10 @@ void CharacterPage::fillPartList(int list, int characterType, const std::string&
         names.push_back(fromGameText(*name));
     }
     const QString current = fromGameText(currentName);
-    // Kept parts stay selectable even when the filter leaves them out.
-    keep = keep && !currentName.empty();
+    // Kept parts stay selectable even when the filter leaves them out; a name the catalog has
+    // no file for is no part to keep, and is replaced as in any refill.
+    keep = keep && !currentName.empty() &&
+           scene.meshCatalog.pathOf(currentName, characterType, row.isMesh, row.category);
     if (keep && !names.contains(current, Qt::CaseInsensitive))
         names.push_back(current);
     sortListTexts(names);
