@@ -202,24 +202,27 @@ bool Scene::ReadStateFile(const std::filesystem::path& path, Prompts& prompts) {
     bool held = false;  // the current line is still to be processed
     // Every end of a read, success or failure, refreshes alike: a character block that failed
     // half-way has already changed figures, and the controlled figure may be another one.
-    auto finish = [&] {
+    // One message at most per read: a failure, then the actions the catalog lacks (before the
+    // catalog's first scan every name would be "missing": nothing to tell then).
+    auto finish = [&](std::string text) {
         bool refill = false;
         currentCharacterChanged(refill);
         sequencer.ResolveIfRunning(&host_);
-        // Before the catalog's first scan every name is "missing": nothing to tell then.
         if (!missing.empty() && !animationCatalog.notScanned()) {
-            std::string text = "Actions not in the animation folder (kept as missing):";
+            if (!text.empty())
+                text += "\n\n";
+            text += "Actions not in the animation folder (kept as missing):";
             for (std::size_t i = 0; i < missing.size() && i < kMissingNamesShown; ++i)
                 text += "\n" + missing[i];
             if (missing.size() > kMissingNamesShown)
                 text += "\n...";
-            prompts.message(text, kCaption, PromptIcon::None);
         }
+        if (!text.empty())
+            prompts.message(text, kCaption, PromptIcon::None);
         return refill;
     };
     auto report = [&](Message message) {
-        prompts.message(message.value_or(kUnexpected), kCaption, PromptIcon::None);
-        return finish();
+        return finish(std::string(message.value_or(kUnexpected)));
     };
 
     // Trees and the selection line.
@@ -274,7 +277,8 @@ bool Scene::ReadStateFile(const std::filesystem::path& path, Prompts& prompts) {
                     // "<Edit>"), so a Write gives it back.
                     (slot == 0 ? record.firstIndex : record.secondIndex) = index;
                     names[slot] = index >= 0 ? std::string(*animationCatalog.nameOf(index)) : name;
-                    if (index < 0 && std::find(missing.begin(), missing.end(), name) == missing.end())
+                    if (index < 0 &&
+                        std::find(missing.begin(), missing.end(), name) == missing.end())
                         missing.push_back(name);
                     ++slot;
                 }
@@ -367,7 +371,7 @@ bool Scene::ReadStateFile(const std::filesystem::path& path, Prompts& prompts) {
     }
     // The trees and the look are now those of a file.
     markStateSaved();
-    return finish();
+    return finish({});
 }
 
 }  // namespace kinemor

@@ -10,9 +10,9 @@
 #include "scene/Scene.h"
 #include "support/MathMatchers.h"
 #include "support/RecordingDevice.h"
+#include "support/SceneFixture.h"
 #include "support/ScratchFolder.h"
 #include "support/ScriptedPrompts.h"
-#include "support/SceneFixture.h"
 
 namespace kinemor {
 namespace {
@@ -455,9 +455,11 @@ TEST(AppearanceRecreationTest, AStateReadBeforeTheDeviceKeepsItsPartsThroughTheF
     scene.ReadStateFile(folder / "s.kms", prompts);
     EXPECT_TRUE(prompts.shown.empty());
     const auto& parts = scene.characters[0].parts;
-    EXPECT_EQ(loader.loads, (std::vector<SlotLoad>{{0, "xskin-c007fa_zed-HEAD-HEAD.skn", kHead, true},
-                                                   {0, "ball.skn", 4, true}}));
-    EXPECT_EQ(std::filesystem::path(parts[kHead]->texturePath).filename(), bmp(F::kSim1HeadTexture));
+    EXPECT_EQ(loader.loads,
+              (std::vector<SlotLoad>{{0, "xskin-c007fa_zed-HEAD-HEAD.skn", kHead, true},
+                                     {0, "ball.skn", 4, true}}));
+    EXPECT_EQ(std::filesystem::path(parts[kHead]->texturePath).filename(),
+              bmp(F::kSim1HeadTexture));
     EXPECT_EQ(std::filesystem::path(parts[4]->texturePath).filename(), "ball.bmp");
 
     // The view comes: the empty slots are dressed, the file's parts stay and get their textures.

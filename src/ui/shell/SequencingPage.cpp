@@ -320,7 +320,7 @@ void SequencingPage::selectAction(QComboBox* list, CommandNode& node, bool first
         name = std::nullopt;
     }
     // An action the catalog lacks is none of the list's entries, "<Edit>" included.
-    const int shown = name                               ? findListText(list, fromGameText(*name))
+    const int shown = name                        ? findListText(list, fromGameText(*name))
                       : node.missingAction(first) ? -1
                                                   : list->findData(kEditAction);
     // An action the list does not offer shows no selection rather than some other entry.
