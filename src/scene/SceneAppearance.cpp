@@ -92,7 +92,11 @@ void Scene::dressUndressedParts() {
     loadFailed_ = false;
     for (int figure = 0; figure < 2; ++figure) {
         const Character& c = characters[static_cast<std::size_t>(figure)];
-        auto empty = [&c](int slot) { return !c.parts[static_cast<std::size_t>(slot)]->loaded; };
+        // A mesh whose texture never came (a load before the device) is dressed again too.
+        auto empty = [&c](int slot) {
+            const Mesh& part = *c.parts[static_cast<std::size_t>(slot)];
+            return !part.loaded || part.texturePath.empty();
+        };
         for (int slot = kHeadSlot; slot <= kBodySlot; ++slot) {
             if (empty(slot))
                 loadRememberedSlot(figure, slot);
