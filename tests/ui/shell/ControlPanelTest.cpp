@@ -340,7 +340,8 @@ void ControlPanelTest::figureChoiceAndStateFilesKeepTheFiguresLook() {
     // A state file brings the dark skin back, whatever the filter shows.
     const std::filesystem::path file = h.folder.filePath("dark.kms").toStdString();
     QCOMPARE(scene.WriteStateFile(file), std::nullopt);
-    scene.ApplyCharacterChange(CharacterCode::BodyTexture, 0, light);
+    QComboBox* textures = page.partList(CharacterPage::kBodyTexture);
+    textures->setCurrentIndex(textures->findText(QString::fromStdString(light)));
     QCOMPARE(bodyTexture(), light);
     h.showPage(ControlPanel::kSequencingPage);
     h.prompts.openAnswers.push_back(file);
@@ -350,6 +351,14 @@ void ControlPanelTest::figureChoiceAndStateFilesKeepTheFiguresLook() {
     QCOMPARE(scene.characters[0].parts[1]->meshNameByType[kAdultFemale], mesh);
     QCOMPARE(page.partList(CharacterPage::kBodyTexture)->currentText(),
              QString::fromStdString(dark));
+
+    // Undoing the load and doing it again bring back each look exactly (the fat body the
+    // "fit" filter leaves out of the lists included).
+    w.runIdlePass();
+    w.undoControls()->undoAction()->trigger();
+    QCOMPARE(bodyTexture(), light);
+    w.undoControls()->redoAction()->trigger();
+    QCOMPARE(bodyTexture(), dark);
 }
 
 QTEST_MAIN(ControlPanelTest)
