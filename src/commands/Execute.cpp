@@ -5,20 +5,13 @@
 #include <string>
 
 #include "commands/MenuCommands.h"
+#include "commands/MenuSupport.h"
 #include "platform/Prompts.h"
 #include "scene/Scene.h"
 
 namespace kinemor {
 
 namespace {
-
-// The state file dialogs of the sequencing page.
-FileRequest stateFileRequest() {
-    FileRequest request;
-    request.filters = "Kinemor state (*.kms)\nAll files (*)";
-    request.defaultExtension = "kms";
-    return request;
-}
 
 class Executor {
   public:
@@ -181,19 +174,22 @@ class Executor {
 
     CommandResult operator()(const WriteStateFileCommand&) {
         CommandResult r;
-        const auto path = prompts_.saveFile(stateFileRequest());
+        const auto path = prompts_.saveFile(menu::stateFiles());
         if (!path)
             return r;
         if (Message message = scene_.WriteStateFile(*path)) {
             prompts_.message(*message, kWriteStateFileCaption, PromptIcon::None);
             r.message = message;
+        } else {
+            // What closing asks about is what differs from this file.
+            scene_.markStateSaved();
         }
         return r;
     }
 
     CommandResult operator()(const LoadStateFileCommand&) {
         CommandResult r;
-        const auto path = prompts_.openFile(stateFileRequest());
+        const auto path = prompts_.openFile(menu::stateFiles());
         if (!path)
             return r;
         // The read shows its own messages; whatever it applied is shown afterwards, even when

@@ -5,6 +5,7 @@
 #include "animation/KeyframeFile.h"
 #include "animation/SkillWriter.h"
 #include "commands/DialogRequests.h"
+#include "commands/Execute.h"
 #include "scene/Scene.h"
 
 namespace kinemor::menu {
@@ -31,6 +32,9 @@ constexpr std::string_view kAnimationChanged = "The displayed animation has chan
 constexpr std::string_view kAnimationChangedCaption = "Animation changed";
 constexpr std::string_view kLibraryChanged = "The pose library has changed\nSave changes?";
 constexpr std::string_view kLibraryChangedCaption = "Library changed";
+constexpr std::string_view kStateChanged =
+    "The sequences or the figures' look have changed\nSave them to a state file?";
+constexpr std::string_view kStateChangedCaption = "Sequences changed";
 
 // One pass of the prompt over the controlled figure (and, for the library kinds, the library).
 bool confirmPass(Scene& scene, Prompts& prompts, int kind) {
@@ -91,6 +95,21 @@ FileRequest sknFiles() {
 FileRequest bitmapFiles() {
     return files("Bitmap files (*.bmp)\nAll files (*.*)", "bmp");
 }
+FileRequest stateFiles() {
+    return files("Kinemor state (*.kms)\nAll files (*)", "kms");
+}
+
+bool saveStateFile(Scene& scene, Prompts& prompts) {
+    const auto path = prompts.saveFile(stateFiles());
+    if (!path)
+        return false;
+    if (Message message = scene.WriteStateFile(*path)) {
+        prompts.message(*message, kWriteStateFileCaption, PromptIcon::None);
+        return false;
+    }
+    scene.markStateSaved();
+    return true;
+}
 
 Character& figure(Scene& scene) {
     return scene.current();
@@ -131,7 +150,11 @@ bool confirm(Scene& scene, Prompts& prompts, int kind) {
     scene.currentCharacter = controlled == 1 ? 0 : 1;
     const bool goOn = confirmPass(scene, prompts, kConfirmOtherFigure);
     scene.currentCharacter = controlled;
-    return goOn;
+    if (!goOn)
+        return false;
+    // The trees and the look have no file of their own but a state file.
+    return !(scene.stateUnsaved() && prompts.askYesNo(kStateChanged, kStateChangedCaption) &&
+             !saveStateFile(scene, prompts));
 }
 
 void report(Prompts& prompts, CommandResult& result, std::string_view text,

@@ -43,6 +43,8 @@ FileRequest skillSaveFiles();
 FileRequest objFiles();
 FileRequest sknFiles();
 FileRequest bitmapFiles();
+// The state files of the sequencing page.
+FileRequest stateFiles();
 
 // The controlled figure and its body type (0 adult, 1 child) for library lookups.
 Character& figure(Scene& scene);
@@ -71,6 +73,9 @@ bool saveLibrary(Scene& scene, Prompts& prompts, bool ask);
 bool savePoseToLibrary(Scene& scene, Prompts& prompts);
 bool saveKeyframes(Scene& scene, Prompts& prompts, bool ask);
 bool saveSkill(Scene& scene, Prompts& prompts, bool ask);
+// Asks for a state file and writes the trees and the look into it; they are then the saved
+// ones. False on Cancel or a failed write (its message shown under "Write State File").
+bool saveStateFile(Scene& scene, Prompts& prompts);
 
 // Shows a failure message with an OK button and records it in the result.
 void report(Prompts& prompts, CommandResult& result, std::string_view text,

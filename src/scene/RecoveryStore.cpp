@@ -227,8 +227,11 @@ RecoveryResult RecoveryStore::restore(Scene& scene, Prompts& prompts) {
     }
     if (contents.library)
         scene.poseLibrary = std::move(*contents.library);
-    if (contents.sequences)
+    if (contents.sequences) {
         scene.ReadStateFile(folder_ / kSequencesFile, prompts);
+        // Brought back, not saved: closing asks about them.
+        scene.markStateUnsaved();
+    }
     result.restored = true;
     return result;
 }

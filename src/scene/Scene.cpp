@@ -35,6 +35,7 @@ Scene::Scene() {
     characters[1].characterType = kAdultMale;
     for (int i = 0; i < kViewSettingCount; ++i)
         pending_.add(settingChanged(i));
+    markStateSaved();
 }
 
 ChangeResult Scene::endChange(ChangeResult result) {
@@ -86,6 +87,8 @@ Message Scene::LoadSkeletons(const std::filesystem::path& folder) {
     meshCatalog.setDataFolder(folder);
     for (auto& c : characters)
         c.skeletonIndex = 0;
+    // Nothing of this is the user's: the trees and the look are as at the start.
+    markStateSaved();
     for (int b = 0; b < 2; ++b) {
         if (auto message = skeletons[static_cast<std::size_t>(b)].load(b, folder))
             return message;

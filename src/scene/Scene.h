@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -132,7 +133,22 @@ class Scene {
     // file ends with the refresh of a change of the controlled figure (background colour,
     // KeyTimesChanged); the result asks the caller to refill its part lists, as refill does for
     // ApplyCharacterChange. A file that cannot be opened changes nothing and returns false.
+    //
+    // Names are looked up in the catalogs, which are scanned first when they have not been (and
+    // the scene has a data folder). An action the animation catalog lacks keeps its name (shown as
+    // missing, written back by the next write) and the read says so once. Without a device yet,
+    // textures are made from their files by the first LoadAppearance. A read that completes
+    // makes the trees and look the saved ones (stateUnsaved).
     bool ReadStateFile(const std::filesystem::path& path, Prompts& prompts);
+    // The trees and both figures' look as a state file holds them.
+    std::string stateText();
+    // Whether the trees or the look differ from the last state file written or read through the
+    // user's commands (or from the start, the first dressing of the figures included).
+    bool stateUnsaved();
+    // The trees and look now are the saved ones (a state file was written), or they count as
+    // unsaved whatever they are (work brought back after a crash).
+    void markStateSaved();
+    void markStateUnsaved() { savedState_.reset(); }
 
     // --- taking a change back ---------------------------------------------------------------
     // Puts the lights, camera and background back as an earlier copy of lights() had them, with
@@ -252,10 +268,18 @@ class Scene {
     bool changeCharacterType(int type, bool& refill);
     bool applyPartFile(int code, std::string_view name, bool& refill);
     void reportLoadError(Message message, std::string_view what);
+    // The state file text into an open stream; false when a write failed.
+    bool writeState(std::FILE* file);
+    // Loads the head or body from its remembered names (or the defaults), without the hands.
+    void loadRememberedSlot(int figure, int slot);
+    // The first dressing: head, hands and body of each figure where the slot is still empty.
+    void dressUndressedParts();
 
     // A load of the running appearance operation failed. The operations stop on their own
     // failures only: a LoadError flag still waiting for its poll must not stop the next one.
     bool loadFailed_ = false;
+    // The state file text last saved; none: unsaved whatever the trees and look are.
+    std::optional<std::string> savedState_;
     RenderDevice* device_ = nullptr;
     std::function<bool(const std::filesystem::path&)> documentOpener_;
     LightsCameraState lights_;

@@ -70,14 +70,12 @@ void Scene::LoadAppearance() {
     if (meshCatalog.nameCount() == 0)
         meshCatalog.scan();
     if (appearancePending) {
-        for (int figure = 0; figure < 2; ++figure) {
-            for (int slot = kHeadSlot; slot <= kBodySlot; ++slot) {
-                LoadRememberedPart(figure, slot);
-                if (loadFailed_)
-                    return;
-            }
-        }
-        appearancePending = false;
+        // The first dressing is no change of the user's: when nothing had changed before it,
+        // the dressed figures are the saved look.
+        const bool untouched = !stateUnsaved();
+        dressUndressedParts();
+        if (untouched)
+            markStateSaved();
         return;
     }
     // A texture that cannot be made again leaves its mesh untextured; nothing is reported.
@@ -87,7 +85,58 @@ void Scene::LoadAppearance() {
         reloadTextures(c, *device_, textureMode);
 }
 
+void Scene::dressUndressedParts() {
+    // Parts a state file put on before the view was there (a recovery at start) stay: only
+    // empty slots are dressed. On a fresh start every slot is empty, and the order is that of
+    // the head with its hands, then the body.
+    loadFailed_ = false;
+    for (int figure = 0; figure < 2; ++figure) {
+        const Character& c = characters[static_cast<std::size_t>(figure)];
+        // A mesh whose texture never came (a load before the device) is dressed again too.
+        auto empty = [&c](int slot) {
+            const Mesh& part = *c.parts[static_cast<std::size_t>(slot)];
+            return !part.loaded || part.texturePath.empty();
+        };
+        for (int slot = kHeadSlot; slot <= kBodySlot; ++slot) {
+            if (empty(slot))
+                loadRememberedSlot(figure, slot);
+            if (loadFailed_)
+                return;
+            if (slot != kHeadSlot)
+                continue;
+            for (const int side : {1, 0}) {
+                if (empty(side == 1 ? kRightHandSlot : kLeftHandSlot))
+                    ChooseHand(figure, side);
+                if (loadFailed_)
+                    return;
+            }
+        }
+    }
+    appearancePending = false;
+    // Textures of parts put on without a device are made now; one that cannot be made leaves
+    // its mesh untextured, as at a device change.
+    if (!device_)
+        return;
+    for (auto& c : characters) {
+        for (SharedMesh& part : c.parts) {
+            if (part->loaded && !part->texturePath.empty() && !part->texture)
+                reloadTexture(part.edit(), *device_, textureMode);
+        }
+    }
+}
+
 void Scene::LoadRememberedPart(int figure, int slot) {
+    if (figure < 0 || figure > 1 || slot < kHeadSlot || slot > kBodySlot)
+        return;
+    loadRememberedSlot(figure, slot);
+    if (slot == kHeadSlot && !loadFailed_) {
+        ChooseHand(figure, 1);
+        if (!loadFailed_)
+            ChooseHand(figure, 0);
+    }
+}
+
+void Scene::loadRememberedSlot(int figure, int slot) {
     if (figure < 0 || figure > 1 || slot < kHeadSlot || slot > kBodySlot)
         return;
     Character& c = characters[static_cast<std::size_t>(figure)];
@@ -117,11 +166,6 @@ void Scene::LoadRememberedPart(int figure, int slot) {
             reportLoadError(message, *path);
             return;
         }
-    }
-    if (slot == kHeadSlot) {
-        ChooseHand(figure, 1);
-        if (!loadFailed_)
-            ChooseHand(figure, 0);
     }
 }
 

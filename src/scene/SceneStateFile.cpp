@@ -2,7 +2,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "core/ByteSource.h"
 #include "core/LineTokenizer.h"
@@ -21,6 +24,11 @@ constexpr std::string_view kNotStateFile = "Not a state file";
 constexpr std::string_view kUnexpected = "Unexpected data in file";
 constexpr std::string_view kDataError = "Data error";
 constexpr std::string_view kStateFileWriteFailed = "Failed to write state file";
+// State files are text files of the game's platform: every line ends with CR LF. The reader takes
+// any control character as a line end, so files with bare LF read as well.
+constexpr std::string_view kEol = "\r\n";
+// The most names of missing actions one message lists.
+constexpr std::size_t kMissingNamesShown = 8;
 // A tree never holds more nodes than this; a damaged link structure cannot make a write endless.
 constexpr std::size_t kMaxWrittenNodes = 10'000'000;
 
@@ -46,6 +54,13 @@ std::string restAfter(LineTokenizer& line, int fields) {
     return std::string(whole.substr(pos));
 }
 
+// Whether an Action's first (or second) action has a name line: a catalog action, or one the
+// catalog lacks.
+bool named(const CommandNode& n, bool first) {
+    const std::optional<std::string>& name = first ? n.actionName1 : n.actionName2;
+    return (first ? n.low : n.high) >= 0 ? name && !name->empty() : n.missingAction(first);
+}
+
 void writeTree(TextOutput& out, const Sequencer& sequencer) {
     const CommandNode* root = sequencer.root();
     if (!root)
@@ -59,15 +74,21 @@ void writeTree(TextOutput& out, const Sequencer& sequencer) {
         pending.pop_back();
         const CommandNode* parent = sequencer.parent(*n);
         const CommandNode* next = sequencer.nextSibling(*n);
+        // An action the catalog lacks is written as a named one (index 0; readers look the
+        // name up and never trust the index), so that a reader gives each name line to the
+        // right action and the name comes back.
+        const bool action = n->kind == CommandKind::Action;
+        const int low = action && n->missingAction(true) ? 0 : n->low;
+        const int high = action && n->missingAction(false) ? 0 : n->high;
         out.text("N ").integer(static_cast<int>(n->kind)).character(' ');
         out.integer(parent ? parent->id : 0).character(' ').integer(next ? next->id : 0);
-        out.character(' ').integer(n->id).character(' ').integer(n->low).character(' ');
-        out.integer(n->high).character('\n');
+        out.character(' ').integer(n->id).character(' ').integer(low).character(' ');
+        out.integer(high).text(kEol);
         if (n->kind == CommandKind::Action) {
-            if (n->low >= 0 && n->actionName1 && !n->actionName1->empty())
-                out.text("A ").cText(*n->actionName1).character('\n');
-            if (n->high >= 0 && n->actionName2 && !n->actionName2->empty())
-                out.text("A ").cText(*n->actionName2).character('\n');
+            if (named(*n, true))
+                out.text("A ").cText(*n->actionName1).text(kEol);
+            if (named(*n, false))
+                out.text("A ").cText(*n->actionName2).text(kEol);
         }
         std::size_t chain = 0;
         for (const CommandNode* c = sequencer.firstChild(*n); c && chain < kMaxWrittenNodes;
@@ -78,29 +99,24 @@ void writeTree(TextOutput& out, const Sequencer& sequencer) {
 
 }  // namespace
 
-Message Scene::WriteStateFile(const std::filesystem::path& path) {
-    // A save that did not happen is reported, so the user does not leave believing the
-    // sequences are kept; the previous file stays as it was.
-    SafeFile out;
-    if (!out.open(path, "w"))
-        return kStateFileWriteFailed;
-    TextOutput text(out.file());
-    text.text("KinemorKMS 1\n");
+bool Scene::writeState(std::FILE* file) {
+    TextOutput text(file);
+    text.text("KinemorKMS 1").text(kEol);
     const int selected = sequencer.selected();
     for (int tree = 0; tree < Sequencer::kTreeCount; ++tree) {
         sequencer.Select(tree);
-        text.text("|Start\n");
+        text.text("|Start").text(kEol);
         writeTree(text, sequencer);
-        text.text("|End\n");
+        text.text("|End").text(kEol);
     }
     sequencer.Select(selected);
-    text.text("Selected ").integer(selected).character('\n');
+    text.text("Selected ").integer(selected).text(kEol);
     for (int i = 0; i < 2; ++i) {
         const Character& c = characters[static_cast<std::size_t>(i)];
         text.text("f ").integer(i).character(' ').integer(c.characterType).character(' ');
         text.integer(c.hidden ? 1 : 0).character(' ');
         text.integer(static_cast<int>(c.placementStep + 1)).character(' ');
-        text.integer(c.skeletonIndex).character('\n');
+        text.integer(c.skeletonIndex).text(kEol);
         const int t =
             c.characterType >= 0 && c.characterType < kCharacterTypeCount ? c.characterType : 0;
         for (int slot = 0; slot < kMeshSlotCount; ++slot) {
@@ -110,14 +126,44 @@ Message Scene::WriteStateFile(const std::filesystem::path& path) {
             const std::string& textureName = mesh.textureNameByType[static_cast<std::size_t>(row)];
             if (!mesh.loaded || meshName.empty() || textureName.empty())
                 continue;
-            text.text("m ").integer(slot).character(' ').cText(meshName).character('\n');
-            text.text("t ").integer(slot).character(' ').cText(textureName).character('\n');
+            text.text("m ").integer(slot).character(' ').cText(meshName).text(kEol);
+            text.text("t ").integer(slot).character(' ').cText(textureName).text(kEol);
         }
-        text.text("f - end\n");
+        text.text("f - end").text(kEol);
     }
-    if (!text.flush() || !out.commit())
+    return text.flush();
+}
+
+Message Scene::WriteStateFile(const std::filesystem::path& path) {
+    // A save that did not happen is reported, so the user does not leave believing the
+    // sequences are kept; the previous file stays as it was.
+    SafeFile out;
+    if (!out.open(path, "wb"))
+        return kStateFileWriteFailed;
+    if (!writeState(out.file()) || !out.commit())
         return kStateFileWriteFailed;
     return std::nullopt;
+}
+
+std::string Scene::stateText() {
+    char* data = nullptr;
+    std::size_t size = 0;
+    std::FILE* file = open_memstream(&data, &size);
+    if (!file)
+        return {};
+    const bool written = writeState(file);
+    std::fclose(file);
+    std::string text = written && data ? std::string(data, size) : std::string();
+    std::free(data);
+    return text;
+}
+
+void Scene::markStateSaved() {
+    savedState_ = stateText();
+}
+
+bool Scene::stateUnsaved() {
+    return !savedState_ || stateText() != *savedState_;
 }
 
 namespace {
@@ -137,24 +183,46 @@ bool Scene::ReadStateFile(const std::filesystem::path& path, Prompts& prompts) {
     FilePtr file = openFile(path, "rb");
     if (!file)
         return false;
+    // Names are looked up in the catalogs, which may not have been scanned yet (a recovery at
+    // start, before the view first dressed the figures): a name not found then would be lost.
+    if (!dataFolder.empty()) {
+        if (meshCatalog.nameCount() == 0)
+            meshCatalog.scan();
+        if (animationCatalog.notScanned())
+            animationCatalog.scan(dataFolder);
+    }
     FileByteSource source(file.get());
     LineTokenizer line;
     Message pending;
+    // Actions the catalog lacks, in file order; they keep their names and are reported once.
+    std::vector<std::string> missing;
     bool header = true;
     int counter = 0;
     bool treesDone = false;
     bool held = false;  // the current line is still to be processed
     // Every end of a read, success or failure, refreshes alike: a character block that failed
     // half-way has already changed figures, and the controlled figure may be another one.
-    auto finish = [&] {
+    // One message at most per read: a failure, then the actions the catalog lacks (before the
+    // catalog's first scan every name would be "missing": nothing to tell then).
+    auto finish = [&](std::string text) {
         bool refill = false;
         currentCharacterChanged(refill);
         sequencer.ResolveIfRunning(&host_);
+        if (!missing.empty() && !animationCatalog.notScanned()) {
+            if (!text.empty())
+                text += "\n\n";
+            text += "Actions not in the animation folder (kept as missing):";
+            for (std::size_t i = 0; i < missing.size() && i < kMissingNamesShown; ++i)
+                text += "\n" + missing[i];
+            if (missing.size() > kMissingNamesShown)
+                text += "\n...";
+        }
+        if (!text.empty())
+            prompts.message(text, kCaption, PromptIcon::None);
         return refill;
     };
     auto report = [&](Message message) {
-        prompts.message(message.value_or(kUnexpected), kCaption, PromptIcon::None);
-        return finish();
+        return finish(std::string(message.value_or(kUnexpected)));
     };
 
     // Trees and the selection line.
@@ -205,9 +273,13 @@ bool Scene::ReadStateFile(const std::filesystem::path& path, Prompts& prompts) {
                     }
                     const std::string name = restAfter(line, 1);
                     const int index = findSkill(animationCatalog, name);
+                    // A name the catalog lacks stays with the node (index -1: it plays like
+                    // "<Edit>"), so a Write gives it back.
                     (slot == 0 ? record.firstIndex : record.secondIndex) = index;
-                    if (index >= 0)
-                        names[slot] = std::string(*animationCatalog.nameOf(index));
+                    names[slot] = index >= 0 ? std::string(*animationCatalog.nameOf(index)) : name;
+                    if (index < 0 &&
+                        std::find(missing.begin(), missing.end(), name) == missing.end())
+                        missing.push_back(name);
                     ++slot;
                 }
                 if (auto message = sequencer.InsertLoaded(record, names[0], names[1]))
@@ -274,6 +346,13 @@ bool Scene::ReadStateFile(const std::filesystem::path& path, Prompts& prompts) {
             Mesh& mesh = c.parts[static_cast<std::size_t>(p)].edit();
             auto& row = isMesh ? mesh.meshNameByType : mesh.textureNameByType;
             row[static_cast<std::size_t>(prop ? 0 : type)] = name;
+            if (!isMesh && !device_) {
+                // No device yet (a recovery at start): the texture is made from its file when
+                // the view first dresses the figures.
+                mesh.texture.reset();
+                mesh.texturePath = *found;
+                continue;
+            }
             if (auto message = loadSlot(c, found, skeletonOf(c), p, isMesh))
                 return report(message);
         }
@@ -290,7 +369,9 @@ bool Scene::ReadStateFile(const std::filesystem::path& path, Prompts& prompts) {
             arrangement = kTwoNoOffset;
         }
     }
-    return finish();
+    // The trees and the look are now those of a file.
+    markStateSaved();
+    return finish({});
 }
 
 }  // namespace kinemor

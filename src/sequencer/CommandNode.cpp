@@ -8,6 +8,8 @@ namespace kinemor {
 namespace {
 
 constexpr std::string_view kEdit = "<Edit>";
+constexpr std::string_view kNoAction = "No action";
+constexpr std::string_view kMissing = " (missing)";
 
 std::string cut(std::string_view text, std::size_t limit) {
     return std::string(text.substr(0, limit));
@@ -54,17 +56,28 @@ void CommandNode::MakeAction(int index1, std::optional<std::string_view> name1, 
     animation1 = animation2 = nullptr;
 
     std::string text;
-    if (low >= 0 && actionName1)
+    if (missingAction(true))
+        text = cut(*actionName1, kMaxLabel - kMissing.size()) + std::string(kMissing);
+    else if (low >= 0 && actionName1)
         text = cut(*actionName1, kMaxLabel);
     else if (low == -1)
         text = kEdit;
+    else
+        text = kNoAction;  // a blank row would look like no node at all
     // The second part needs room for ':' and at least a couple of characters.
     if ((actionName2 || high == -1) && text.size() <= kMaxLabel - 3) {
         text += ':';
         text += actionName2 ? std::string_view(*actionName2) : kEdit;
+        if (missingAction(false))
+            text += kMissing;
         text.resize(std::min(text.size(), kMaxLabel));
     }
     label = std::move(text);
+}
+
+bool CommandNode::missingAction(bool first) const {
+    const std::optional<std::string>& name = first ? actionName1 : actionName2;
+    return (first ? low : high) == -1 && name && !name->empty();
 }
 
 void CommandNode::MakeWait() {

@@ -36,10 +36,14 @@ class CommandNode {
     void MakeLoop(int count);
     void MakeRandomLoop(int minimum, int maximum);
     void MakeRandomSelect();
-    // index -1 is the character's own animation ("<Edit>"), -2 or less no action at all.
+    // index -1 is the character's own animation ("<Edit>"), -2 or less no action at all. Index
+    // -1 with a name is an action the catalog does not have (a state file from another data
+    // folder): it plays like "<Edit>", but the name is kept, shown as missing and written back.
     void MakeAction(int index1, std::optional<std::string_view> name1, int index2,
                     std::optional<std::string_view> name2);
     void MakeWait();
+    // The first (or second) action is named but not in the catalog.
+    bool missingAction(bool first) const;
     // Turns the node into the default node of another kind; Root or unknown values change
     // nothing. Editors should go through Sequencer::ChangeKind, which keeps a running sequence
     // safe.

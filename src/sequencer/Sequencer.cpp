@@ -146,12 +146,12 @@ CommandNode* Sequencer::ChildAt(int id, int k) {
 
 CommandNode* Sequencer::AddChild(int id) {
     const NodeIndex p = findIndex(id);
-    if (p == kNoNode || isLeafKind(at(p)->kind) || idsExhausted())
+    if (p == kNoNode || isLeafKind(at(p)->kind))
         return nullptr;
     const NodeIndex n = allocateIndex();
     CommandNode& node = *at(n);
     node.parent_ = p;
-    node.id = nextId_[sel()]++;
+    node.id = takeId();
     indexNode(n);
     NodeIndex* link = &at(p)->firstChild_;
     while (*link != kNoNode)
@@ -164,7 +164,7 @@ CommandNode* Sequencer::AddSibling(int id) {
     if (id <= 1)
         return nullptr;
     const NodeIndex s = findIndex(id);
-    if (s == kNoNode || idsExhausted())
+    if (s == kNoNode)
         return nullptr;
     const NodeIndex n = allocateIndex();
     CommandNode& node = *at(n);
@@ -172,9 +172,22 @@ CommandNode* Sequencer::AddSibling(int id) {
     node.parent_ = before.parent_;
     node.nextSibling_ = before.nextSibling_;
     before.nextSibling_ = n;
-    node.id = nextId_[sel()]++;
+    node.id = takeId();
     indexNode(n);
     return &node;
+}
+
+std::int32_t Sequencer::takeId() {
+    std::int32_t& next = nextId_[sel()];
+    if (next < INT32_MAX)
+        return next++;
+    // A file handed out the largest id. A tree never holds 2^31 nodes, so some id from 2 up is
+    // free; the lowest one is taken.
+    const auto& ids = ids_[sel()];
+    std::int32_t id = 2;
+    while (ids.count(id) != 0)
+        ++id;
+    return id;
 }
 
 bool Sequencer::inSubtree(NodeIndex node, NodeIndex top) const {

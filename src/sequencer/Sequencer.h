@@ -201,8 +201,9 @@ class Sequencer {
     // a deep tree read from a file cannot exhaust the stack.
     template <typename Visit>
     void visitSubtree(NodeIndex first, Visit visit);
-    // A file may have handed out the largest id; no further node can get a unique one.
-    bool idsExhausted() const { return nextId_[sel()] == INT32_MAX; }
+    // The id of a new node of the selected tree: the next id, or once a file has handed out the
+    // largest one, the lowest id the tree does not use.
+    std::int32_t takeId();
     void Start(CommandNode& node);
     std::pair<bool, NodeIndex> Step(CommandNode& node, Pose* pose1, Pose* pose2, int step);
 

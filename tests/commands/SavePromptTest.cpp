@@ -62,6 +62,90 @@ TEST_F(SavePromptTest, ClosingStopsOnlyWhenAChosenSaveDidNotHappen) {
     }
 }
 
+TEST_F(SavePromptTest, ClosingAsksAboutChangedTreesAndLookAndWritesAStateFile) {
+    constexpr const char* kStateChanged =
+        "The sequences or the figures' look have changed\nSave them to a state file?";
+    enum class Change { None, Tree, Look, TreeUndone, TreeWritten, FileRead };
+    struct Case {
+        const char* what;
+        Change change;
+        bool yes;
+        const char* savePath;  // in the user's folder; none: Cancel
+        bool asked;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"nothing changed, nothing asked", Change::None, true, nullptr, false, true},
+        {"a new node, No", Change::Tree, false, nullptr, true, true},
+        {"a new node, Yes and Cancel keeps the window", Change::Tree, true, nullptr, true, false},
+        {"a new node, Yes and a failed write keeps it", Change::Tree, true, "no/such/s.kms", true,
+         false},
+        {"a new node, Yes and a written file", Change::Tree, true, "s.kms", true, true},
+        {"another character type", Change::Look, false, nullptr, true, true},
+        {"a node added and removed again", Change::TreeUndone, true, nullptr, false, true},
+        {"a node written with Write", Change::TreeWritten, true, nullptr, false, true},
+        {"a state file read", Change::FileRead, true, nullptr, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene fresh;
+        ASSERT_EQ(fresh.LoadSkeletons(tree.dataFolder()), std::nullopt);
+        ScriptedPrompts script;
+        Sequencer& s = fresh.sequencer;
+        switch (c.change) {
+            case Change::None:
+                break;
+            case Change::Tree:
+                s.AddChild(1);
+                break;
+            case Change::Look:
+                fresh.ApplyCharacterChange(CharacterCode::CharacterType, kGirl);
+                break;
+            case Change::TreeUndone:
+                s.RemoveNode(s.AddChild(1)->id);
+                break;
+            case Change::TreeWritten:
+                s.AddChild(1);
+                script.saveAnswers.push_back(user / "written.kms");
+                execute(fresh, script, WriteStateFileCommand{});
+                break;
+            case Change::FileRead: {
+                Scene other;
+                other.sequencer.AddChild(1);
+                ASSERT_EQ(other.WriteStateFile(user / "other.kms"), std::nullopt);
+                script.openAnswers.push_back(user / "other.kms");
+                execute(fresh, script, LoadStateFileCommand{});
+                break;
+            }
+        }
+        script.shown.clear();
+        script.yesNoAnswers = {c.yes};
+        if (c.savePath)
+            script.saveAnswers.push_back(user / c.savePath);
+
+        EXPECT_EQ(confirmClose(fresh, script), c.closes);
+        ASSERT_EQ(!script.shown.empty(), c.asked);
+        if (!c.asked)
+            continue;
+        EXPECT_EQ(script.shown[0].text, kStateChanged);
+        EXPECT_EQ(script.shown[0].caption, "Sequences changed");
+        const bool written = c.closes && c.yes;
+        EXPECT_EQ(std::filesystem::exists(user / "s.kms"), written);
+        if (c.savePath && !written) {
+            ASSERT_EQ(script.shown.size(), 2u);
+            EXPECT_EQ(script.shown[1].text, "Failed to write state file");
+            EXPECT_EQ(script.shown[1].caption, "Write State File");
+        }
+        if (written) {
+            // What was written is saved: closing again asks nothing.
+            script.shown.clear();
+            EXPECT_TRUE(confirmClose(fresh, script));
+            EXPECT_TRUE(script.shown.empty());
+            std::filesystem::remove(user / "s.kms");
+        }
+    }
+}
+
 TEST_F(SavePromptTest, ClosingAsksAboutSim2WhenSim2IsControlled) {
     scene.currentCharacter = 1;
     animation(0).setSaved(false);

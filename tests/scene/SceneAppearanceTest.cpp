@@ -11,6 +11,8 @@
 #include "support/MathMatchers.h"
 #include "support/RecordingDevice.h"
 #include "support/SceneFixture.h"
+#include "support/ScratchFolder.h"
+#include "support/ScriptedPrompts.h"
 
 namespace kinemor {
 namespace {
@@ -185,10 +187,11 @@ TEST_F(AppearanceTest, FailedBodyLoadStopsTheAssemblyUntilTheNextCall) {
     loader.loads.clear();
     scene.LoadAppearance();
     EXPECT_TRUE(scene.changeRaised(SceneChange::LoadError));
+    // Then what is still undressed: the parts already on stay.
     loader.failOn.clear();
     loader.loads.clear();
     scene.LoadAppearance();
-    EXPECT_EQ(loader.loads, expected);
+    EXPECT_EQ(loader.loads, std::vector<SlotLoad>(expected.begin() + 6, expected.end()));
     EXPECT_FALSE(scene.appearancePending);
 }
 
@@ -430,6 +433,53 @@ void addPictures(test::RecordingDevice& device, const std::filesystem::path& gam
         device.bitmaps[entry.path().string()] = picture;
         device.bitmaps[resolveGamePath(entry.path()).string()] = picture;
     }
+}
+
+TEST(AppearanceRecreationTest, AStateReadBeforeTheDeviceKeepsItsPartsThroughTheFirstDressing) {
+    // What a recovery at start does: the catalogs are not scanned and there is no device yet.
+    using F = AppearanceFiles;
+    GameDataTree tree;
+    testing::addSceneGameData(tree);
+    tree.addFile("Props/ball.skn");
+    tree.addFile("Props/ball.bmp");
+    testing::ScratchFolder folder;
+    folder.write("s.kms",
+                 "KinemorKMS 1\r\n|Start\r\n|End\r\n|Start\r\n|End\r\n|Start\r\n|End\r\n"
+                 "Selected 0\r\nf 0 1 0 1 0\r\nm 0 xskin-c007fa_zed-HEAD-HEAD\r\n"
+                 "t 0 C006FAlgt_deb\r\nm 4 ball\r\nt 4 ball\r\nf - end\r\nf 1 0 1 1 0\r\n"
+                 "f - end\r\n");
+    Scene scene;
+    ASSERT_EQ(scene.LoadSkeletons(tree.dataFolder()), std::nullopt);
+    RecordingSlotLoader loader{scene};
+    testing::ScriptedPrompts prompts;
+    scene.ReadStateFile(folder / "s.kms", prompts);
+    EXPECT_TRUE(prompts.shown.empty());
+    const auto& parts = scene.characters[0].parts;
+    EXPECT_EQ(loader.loads,
+              (std::vector<SlotLoad>{{0, "xskin-c007fa_zed-HEAD-HEAD.skn", kHead, true},
+                                     {0, "ball.skn", 4, true}}));
+    EXPECT_EQ(std::filesystem::path(parts[kHead]->texturePath).filename(),
+              bmp(F::kSim1HeadTexture));
+    EXPECT_EQ(std::filesystem::path(parts[4]->texturePath).filename(), "ball.bmp");
+
+    // The view comes: the empty slots are dressed, the file's parts stay and get their textures.
+    test::RecordingDevice device;
+    device.caps = DeviceCapabilities{false, false, false, {TextureFormat{16}}};
+    addPictures(device, tree.gameData());
+    scene.setDevice(&device);
+    loader.loads.clear();
+    scene.LoadAppearance();
+    EXPECT_FALSE(scene.appearancePending);
+    auto expected = freshStartLoads();
+    // Sim1's hands and body (not its head), then all of Sim2.
+    std::vector<SlotLoad> dressed(expected.begin() + 2, expected.end());
+    EXPECT_EQ(loader.loads, dressed);
+    EXPECT_EQ(meshName(scene, 0, kHead, kAdultFemale), "xskin-c007fa_zed-HEAD-HEAD");
+    EXPECT_EQ(parts[4]->meshNameByType[0], "ball");
+    EXPECT_NE(parts[kHead]->texture, nullptr);
+    EXPECT_NE(parts[4]->texture, nullptr);
+    // Nothing the user did: the dressing is no unsaved change, but the file's look is kept.
+    EXPECT_FALSE(scene.stateUnsaved());
 }
 
 TEST(AppearanceRecreationTest, AMissingHeadTextureLeavesTheOtherSlotsTexturedAfterARecreation) {

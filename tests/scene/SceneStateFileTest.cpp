@@ -14,8 +14,20 @@ namespace {
 using testing::ScratchFolder;
 using testing::ScriptedPrompts;
 
+// A written state file with its CR LF line ends made LF; every line must end with CR LF.
 std::string readAll(const std::filesystem::path& p) {
-    return ScratchFolder::read(p);
+    const std::string bytes = ScratchFolder::read(p);
+    std::string text;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+            text += '\n';
+            ++i;
+            continue;
+        }
+        EXPECT_FALSE(bytes[i] == '\n' || bytes[i] == '\r') << "bare line end at byte " << i;
+        text += bytes[i];
+    }
+    return text;
 }
 
 TEST(SceneStateFileTest, TreesAreWrittenInRecordOrder) {
@@ -314,7 +326,114 @@ TEST(SceneStateFileTest, AnActionWithoutItsNameLineKeepsOnlyEdit) {
         ASSERT_NE(action, nullptr);
         EXPECT_EQ(action->low, c.first);
         EXPECT_EQ(action->high, c.second);
+        // The row shows what the node does, never a blank.
+        EXPECT_EQ(action->label.rfind(c.first == -1 ? "<Edit>" : "No action", 0), 0u)
+            << action->label;
     }
+}
+
+TEST(SceneStateFileTest, ActionsTheCatalogLacksKeepTheirNamesAndAreReportedOnce) {
+    testing::GameDataTree tree;
+    testing::addSceneGameData(tree);
+    tree.addKeyframeFile("bow.kfd", "KeyFrame 2 10 10");
+    ScratchFolder folder;
+    // Two actions of a skill the folder lacks in the Sim1 tree; in the Both tree one the folder
+    // has beside one it lacks.
+    folder.write("s.kms",
+                 "KinemorKMS 1\n|Start\nN 0 0 0 1 0 0\nN 4 1 0 3 0 -2\nA gone\n"
+                 "N 4 1 3 2 0 -2\nA gone\n|End\n|Start\nN 0 0 0 1 0 0\n|End\n|Start\n"
+                 "N 0 0 0 1 0 0\nN 4 1 0 2 0 0\nA bow\nA away\n|End\nSelected 0\n"
+                 "f 0 1 0 1 0\nf - end\nf 1 0 1 1 0\nf - end\n");
+    // The catalog is not scanned before the read: the read looks names up all the same.
+    Scene scene;
+    ASSERT_EQ(scene.LoadSkeletons(tree.dataFolder()), std::nullopt);
+    ScriptedPrompts prompts;
+    scene.ReadStateFile(folder / "s.kms", prompts);
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].text,
+              "Actions not in the animation folder (kept as missing):\ngone\naway");
+    EXPECT_EQ(prompts.shown[0].caption, "Read State File");
+
+    auto expectNodes = [](Scene& s, int bow) {
+        Sequencer& seq = s.sequencer;
+        seq.Select(0);
+        for (const int id : {2, 3}) {
+            const CommandNode* n = seq.FindNode(id);
+            ASSERT_NE(n, nullptr);
+            EXPECT_EQ(n->low, -1);  // plays the figure's own animation
+            EXPECT_EQ(n->actionName1, "gone");
+            EXPECT_EQ(n->label, "gone (missing)");
+        }
+        seq.Select(2);
+        const CommandNode* both = seq.FindNode(2);
+        ASSERT_NE(both, nullptr);
+        EXPECT_EQ(both->low, bow);
+        EXPECT_EQ(both->high, -1);
+        EXPECT_EQ(both->actionName2, "away");
+        EXPECT_EQ(both->label, "bow:away (missing)");
+        seq.Select(0);
+    };
+    int bow = -1;
+    for (int i = 0; i < scene.animationCatalog.count(); ++i)
+        if (scene.animationCatalog.nameOf(i) == "bow")
+            bow = i;
+    ASSERT_GE(bow, 0);
+    expectNodes(scene, bow);
+
+    // Written back with their names, and read again the same.
+    ASSERT_EQ(scene.WriteStateFile(folder / "back.kms"), std::nullopt);
+    const std::string back = readAll(folder / "back.kms");
+    EXPECT_NE(back.find("N 4 1 3 2 0 -2\nA gone\n"), std::string::npos) << back;
+    EXPECT_NE(back.find("N 4 1 0 2 " + std::to_string(bow) + " 0\nA bow\nA away\n"),
+              std::string::npos)
+        << back;
+    Scene again;
+    ASSERT_EQ(again.LoadSkeletons(tree.dataFolder()), std::nullopt);
+    ScriptedPrompts quiet;
+    again.ReadStateFile(folder / "back.kms", quiet);
+    EXPECT_EQ(quiet.shown.size(), 1u);
+    expectNodes(again, bow);
+}
+
+TEST(SceneStateFileTest, LinesEndWithCrLfAndFilesWithEitherLineEndRead) {
+    const std::string lf =
+        "KinemorKMS 1\n|Start\nN 0 0 0 1 0 0\nN 1 1 0 2 0 3\nN 5 2 0 3 0 0\n|End\n|Start\n"
+        "N 0 0 0 1 0 0\n|End\n|Start\nN 0 0 0 1 0 0\n|End\nSelected 0\nf 0 1 0 1 0\n"
+        "f - end\nf 1 0 1 1 0\nf - end\n";
+    std::string crlf;
+    for (const char c : lf)
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    for (const std::string* text : {&lf, static_cast<const std::string*>(&crlf)}) {
+        SCOPED_TRACE(text == &lf ? "LF" : "CR LF");
+        ScratchFolder folder;
+        folder.write("in.kms", *text);
+        Scene scene;
+        ScriptedPrompts prompts;
+        scene.ReadStateFile(folder / "in.kms", prompts);
+        EXPECT_TRUE(prompts.shown.empty());
+        ASSERT_NE(scene.sequencer.FindNode(3), nullptr);
+        EXPECT_EQ(scene.sequencer.FindNode(3)->kind, CommandKind::Wait);
+        ASSERT_EQ(scene.WriteStateFile(folder / "out.kms"), std::nullopt);
+        EXPECT_EQ(ScratchFolder::read(folder / "out.kms"), crlf);
+    }
+}
+
+TEST(SceneStateFileTest, TheLargestIdLeavesRoomForNewNodes) {
+    ScratchFolder folder;
+    folder.write("s.kms",
+                 "KinemorKMS 1\n|Start\nN 0 0 0 1 0 0\nN 1 1 0 2147483647 0 2\n|End\n|Start\n"
+                 "|End\n|Start\n|End\nSelected 0\n");
+    Scene scene;
+    ScriptedPrompts prompts;
+    scene.ReadStateFile(folder / "s.kms", prompts);
+    Sequencer& s = scene.sequencer;
+    ASSERT_NE(s.FindNode(2147483647), nullptr);
+    const CommandNode* child = s.AddChild(2147483647);
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->id, 2);
+    const CommandNode* sibling = s.AddSibling(2147483647);
+    ASSERT_NE(sibling, nullptr);
+    EXPECT_EQ(sibling->id, 3);
 }
 
 TEST(SceneStateFileTest, NamesKeepTheirLeadingSpacesAndTheirLength) {

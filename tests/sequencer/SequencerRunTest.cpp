@@ -214,7 +214,7 @@ TEST_F(SequencerRun, UnboundActionStaysUntilHalt) {
     seq.AddChild(1)->MakeAction(-2, std::nullopt, -2, std::nullopt);
     action(1, "a");
     run();
-    EXPECT_EQ(play(3), (Labels{"", "", ""}));
+    EXPECT_EQ(play(3), (Labels{"No action", "No action", "No action"}));
 }
 
 TEST_F(SequencerRun, SingleFigureTreesMoveOnlyWhileTheirFigureIsShown) {

@@ -175,10 +175,16 @@ TEST(SequencerTree, ActionLabelsStayWithin49Characters) {
         {3, "walk", -2, std::nullopt, "walk"},
         {3, "walk", 4, "sit", "walk:sit"},
         {-1, std::nullopt, 4, "sit", "<Edit>:sit"},
-        {-2, std::nullopt, 4, "sit", ":sit"},
-        {-2, std::nullopt, -2, std::nullopt, ""},
+        // No action shows as such, not as a blank row.
+        {-2, std::nullopt, 4, "sit", "No action:sit"},
+        {-2, std::nullopt, -2, std::nullopt, "No action"},
         {3, "walk", -1, std::nullopt, "walk:<Edit>"},
-        {3, std::nullopt, -2, std::nullopt, ""},
+        {3, std::nullopt, -2, std::nullopt, "No action"},
+        // An action the catalog lacks keeps its name, marked; the mark survives a long name.
+        {-1, "walk", -2, std::nullopt, "walk (missing)"},
+        {-1, "walk", 4, "sit", "walk (missing):sit"},
+        {3, "walk", -1, "sit", "walk:sit (missing)"},
+        {-1, n60, -2, std::nullopt, n60.substr(0, 39) + " (missing)"},
         {3, n60, 4, "sit", n60.substr(0, 49)},
         {3, n47, 4, "sit", n47},
         {3, n46, 4, "sit", n46 + ":si"},
@@ -607,16 +613,31 @@ TEST(SequencerTree, IdsFollowEveryEditOfEachTree) {
     EXPECT_NE(seq.FindNode(a0), nullptr);
 }
 
-TEST(SequencerTree, LargestIdStopsFurtherAdditions) {
+TEST(SequencerTree, LargestIdLeavesTheLowestFreeIdsForNewNodes) {
     Sequencer seq;
     LoadedRecord r;
     r.kind = 1;
     r.parentId = 1;
-    r.id = INT_MAX;
     r.high = 1;
-    ASSERT_EQ(seq.InsertLoaded(r, {}, {}), std::nullopt);
-    EXPECT_EQ(seq.AddChild(1), nullptr);
-    EXPECT_EQ(seq.AddSibling(INT_MAX), nullptr);
+    // As a file lists them: the later child first.
+    for (const int id : {3, INT_MAX}) {
+        r.id = id;
+        ASSERT_EQ(seq.InsertLoaded(r, {}, {}), std::nullopt);
+        r.nextSiblingId = id;
+    }
+    // Ids 2, 4, 5 are free; a removed node's id is free again.
+    std::vector<int> added;
+    for (int i = 0; i < 3; ++i) {
+        CommandNode* node = i == 1 ? seq.AddSibling(INT_MAX) : seq.AddChild(1);
+        ASSERT_NE(node, nullptr);
+        added.push_back(node->id);
+    }
+    EXPECT_EQ(added, (std::vector<int>{2, 4, 5}));
+    ASSERT_NE(seq.RemoveNode(4), nullptr);
+    ASSERT_NE(seq.AddChild(INT_MAX), nullptr);
+    EXPECT_NE(seq.FindNode(4), nullptr);
+    EXPECT_EQ(seq.FindNode(4)->kind, CommandKind::Unset);
+    EXPECT_EQ(seq.nextId(), INT_MAX);
 }
 
 TEST(SequencerTree, DeepTreesAreWalkedWithoutRecursion) {

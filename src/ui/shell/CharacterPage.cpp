@@ -132,11 +132,18 @@ void CharacterPage::changeOnRequest(int code, int value, const std::string& name
     // The part lists the change refills, and the parts they choose, belong to the same step.
     const PanelActions::Gesture gesture(actions_);
     bool refill = false;
-    if (actions_.applyCharacterChange(code, value, name, refill))
+    if (!actions_.applyCharacterChange(code, value, name, refill))
+        return;
+    // Another figure taking control is shown as it is, not dressed from the lists' filter.
+    const bool figureChoice = code == 0 || code == 1;
+    if (refill && figureChoice)
+        panel_.refreshCharacterKeepingParts(true);
+    else
         panel_.refreshCharacter(refill, true);
 }
 
-void CharacterPage::fillPartList(int list, int characterType, const std::string& currentName) {
+void CharacterPage::fillPartList(int list, int characterType, const std::string& currentName,
+                                 bool keep) {
     const PartListRow& row = kPartLists[list];
     QComboBox* combo = parts_[static_cast<std::size_t>(list)];
     Scene& scene = actions_.mutableScene();
@@ -150,23 +157,30 @@ void CharacterPage::fillPartList(int list, int characterType, const std::string&
             break;
         names.push_back(fromGameText(*name));
     }
+    const QString current = fromGameText(currentName);
+    // Kept parts stay selectable even when the filter leaves them out; a name the catalog has
+    // no file for is no part to keep, and is replaced as in any refill.
+    keep = keep && !currentName.empty() &&
+           scene.meshCatalog.pathOf(currentName, characterType, row.isMesh, row.category);
+    if (keep && !names.contains(current, Qt::CaseInsensitive))
+        names.push_back(current);
     sortListTexts(names);
     const QSignalBlocker blocker(combo);
     combo->clear();
     combo->addItems(names);
     if (!currentName.empty())
         matchKey_ = keyOf(currentName);
-    const QString current = fromGameText(currentName);
     int index = currentName.empty() ? -1 : findListText(combo, current);
     if (index < 0 || QString::compare(combo->itemText(index), current, Qt::CaseInsensitive) != 0)
         index = combo->count() > 0 ? 0 : -1;
     combo->setCurrentIndex(index);
     const std::string selected = index >= 0 ? toGameText(combo->itemText(index)) : std::string();
     matchKey_ = keyOf(selected);
-    actions_.applyCharacterChange(row.code, 0, selected);
+    if (!keep)
+        actions_.applyCharacterChange(row.code, 0, selected);
 }
 
-void CharacterPage::refresh(bool refillLists) {
+void CharacterPage::refresh(PartRefill refill) {
     const Scene& scene = actions_.scene();
     const Character& c = scene.current();
     const int type = std::clamp(c.characterType, 0, 3);
@@ -176,9 +190,9 @@ void CharacterPage::refresh(bool refillLists) {
         return row.isMesh ? mesh.meshNameByType[static_cast<std::size_t>(type)]
                           : mesh.textureNameByType[static_cast<std::size_t>(type)];
     };
-    if (refillLists) {
+    if (refill != PartRefill::None) {
         for (int list = 0; list < 4; ++list)
-            fillPartList(list, type, remembered(list));
+            fillPartList(list, type, remembered(list), refill == PartRefill::Keep);
     }
     joints_->refillJointsIfNeeded();
 

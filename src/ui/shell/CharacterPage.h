@@ -24,8 +24,17 @@ class CharacterPage final : public QWidget {
 
     CharacterPage(PanelActions& actions, ControlPanel& panel);
 
+    // How a refill of the part lists treats the controlled figure. Dress chooses from the lists:
+    // a remembered name they do not hold is replaced by the first entry, and the figure changes
+    // to it (a new character type, filter or body mesh). Keep only shows: the figure's own parts
+    // are selected, listed even when the filter would leave them out, and the figure changes
+    // only where a slot has no part yet (a state file, a recovery, the other figure taking
+    // control, the page first shown).
+    enum class PartRefill { None, Dress, Keep };
+
     // Draws the page from the controlled figure; refillLists fills the part lists afresh.
-    void refresh(bool refillLists);
+    void refresh(bool refillLists) { refresh(refillLists ? PartRefill::Dress : PartRefill::None); }
+    void refresh(PartRefill refill);
     // Fills the keyframe-time list from the controlled figure's animation.
     void refillKeyTimes();
 
@@ -40,7 +49,7 @@ class CharacterPage final : public QWidget {
 
   private:
     void changeOnRequest(int code, int value, const std::string& name = {});
-    void fillPartList(int list, int characterType, const std::string& currentName);
+    void fillPartList(int list, int characterType, const std::string& currentName, bool keep);
 
     PanelActions& actions_;
     ControlPanel& panel_;

@@ -49,7 +49,10 @@ void ControlPanel::onTabChanged() {
             refreshLightsCamera(true);
             break;
         case kCharacterPage:
-            refreshCharacter(firstCharacterShow_, true);
+            if (firstCharacterShow_)
+                refreshCharacterKeepingParts(true);
+            else
+                refreshCharacter(false, true);
             firstCharacterShow_ = false;
             break;
         case kSequencingPage:
@@ -72,6 +75,14 @@ void ControlPanel::refreshCharacter(bool refillLists, bool repaint) {
     if (!attached_)
         return;
     character_->refresh(refillLists);
+    if (repaint)
+        update();
+}
+
+void ControlPanel::refreshCharacterKeepingParts(bool repaint) {
+    if (!attached_)
+        return;
+    character_->refresh(CharacterPage::PartRefill::Keep);
     if (repaint)
         update();
 }

@@ -30,6 +30,9 @@ class ControlPanel final : public QWidget {
     void onTabChanged();
     void refreshLightsCamera(bool repaint);
     void refreshCharacter(bool refillLists, bool repaint);
+    // Refills the Character page's part lists without dressing the controlled figure from them:
+    // its parts are shown as they are (a state file, another figure taking control).
+    void refreshCharacterKeepingParts(bool repaint);
     void refreshSequencing(bool repaint);
     // Draws the joint sliders where the controlled figure has them (a command committed its
     // pending edit), whichever page is shown.

@@ -205,7 +205,11 @@ void MainWindow::applyRestore(const CommandResult& result) {
     if (result.rebuildTree)
         panel_->sequencingPage()->buildTreeView();
     panel_->refreshLightsCamera(true);
-    panel_->refreshCharacter(result.change.refillLists, true);
+    // The parts put back are shown as they are, not chosen again from the filtered lists.
+    if (result.change.refillLists)
+        panel_->refreshCharacterKeepingParts(true);
+    else
+        panel_->refreshCharacter(false, true);
     panel_->refreshSequencing(true);
     armIdlePass(0);
 }

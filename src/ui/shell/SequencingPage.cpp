@@ -347,7 +347,10 @@ void SequencingPage::selectAction(QComboBox* list, CommandNode& node, bool first
         actions_.resetActionIndex(node, first);
         name = std::nullopt;
     }
-    const int shown = name ? findListText(list, fromGameText(*name)) : list->findData(kEditAction);
+    // An action the catalog lacks is none of the list's entries, "<Edit>" included.
+    const int shown = name                        ? findListText(list, fromGameText(*name))
+                      : node.missingAction(first) ? -1
+                                                  : list->findData(kEditAction);
     // An action the list does not offer shows no selection rather than some other entry.
     list->setCurrentIndex(shown);
 }
@@ -474,8 +477,9 @@ void SequencingPage::onActionChosen(bool first, int index) {
     auto name = actions_.scene().animationCatalog.nameOf(i);
     const int chosen = name ? i : kEditAction;
     CommandNode& node = *selected_;
-    // Choosing the action the node already has changes nothing (a loop count stays).
-    if (chosen == (first ? node.low : node.high))
+    // Choosing the action the node already has changes nothing (a loop count stays); "<Edit>"
+    // for an action the catalog lacks does replace it.
+    if (chosen == (first ? node.low : node.high) && !node.missingAction(first))
         return;
     actions_.run(SetNodeActionCommand{node.id, !first, chosen});
     renewItemText(node);
@@ -555,9 +559,10 @@ void SequencingPage::onLoad() {
     const CommandResult r = actions_.run(LoadStateFileCommand{});
     if (r.rebuildTree)
         buildTreeView();
-    // The figures may have new parts, types and arrangement.
+    // The figures may have new parts, types and arrangement: shown as the file has them, not
+    // dressed again from the lists' filter.
     if (r.change.characterPage)
-        panel_.refreshCharacter(r.change.refillLists, true);
+        panel_.refreshCharacterKeepingParts(true);
 }
 
 }  // namespace kinemor

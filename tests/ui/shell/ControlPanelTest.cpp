@@ -4,6 +4,8 @@
 #include "ui/shell/CharacterPage.h"
 #include "ui/shell/JointControl.h"
 #include "ui/shell/LightsCameraPage.h"
+#include "ui/shell/SequencingPage.h"
+#include "ui/shell/UndoControls.h"
 
 using namespace kinemor;
 using kinemor::testing::ShellHarness;
@@ -30,6 +32,7 @@ class ControlPanelTest : public QObject {
     void keyTimesAreListedAsTextAndTheFirstIsChosen();
     void jointDragIsShownAndCommittedOnAnotherJoint();
     void loadErrorIsShownOnceWithTheWarningIcon();
+    void figureChoiceAndStateFilesKeepTheFiguresLook();
 };
 
 void ControlPanelTest::lightsCameraControlsFollowTheItem() {
@@ -295,6 +298,67 @@ void ControlPanelTest::loadErrorIsShownOnceWithTheWarningIcon() {
     QCOMPARE(messages[0].text, std::string("Invalid data"));
     QVERIFY(!messages[0].caption.empty());
     QVERIFY(messages[0].icon == PromptIcon::Warning);
+}
+
+void ControlPanelTest::figureChoiceAndStateFilesKeepTheFiguresLook() {
+    ShellHarness h;
+    MainWindow& w = h.start();
+    Scene& scene = h.scene();
+    // Both figures dressed by the view.
+    QTRY_VERIFY_WITH_TIMEOUT(!scene.appearancePending, 30000);
+    h.showPage(ControlPanel::kCharacterPage);
+    CharacterPage& page = *h.panel().characterPage();
+    page.arrangementList()->setCurrentIndex(kTwoNoOffset);
+    // Sim1 (an adult female) in a dark skin, which the light filter leaves out of the lists.
+    const std::string mesh = "xskin-b009fafat_01-PELVIS-BODY";
+    const std::string dark = "B009FAFatdrk_coat";
+    const std::string light = "B009FAFatlgt_coat";
+    QVERIFY(scene.meshCatalog.filter().filterOn);
+    scene.ApplyCharacterChange(CharacterCode::BodyMesh, 0, mesh);
+    scene.ApplyCharacterChange(CharacterCode::BodyTexture, 0, dark);
+    auto bodyTexture = [&] {
+        return scene.characters[0].parts[1]->textureNameByType[kAdultFemale];
+    };
+    QCOMPARE(bodyTexture(), dark);
+    w.runIdlePass();
+    const int steps = w.undoControls()->list()->count();
+
+    // Sim2 takes control, then Sim1 again: Sim1 is shown as it is, not dressed from the lists.
+    page.simButton(1)->click();
+    page.simButton(0)->click();
+    QCOMPARE(scene.currentCharacter, 0);
+    QCOMPARE(bodyTexture(), dark);
+    QCOMPARE(page.partList(CharacterPage::kBodyTexture)->currentText(),
+             QString::fromStdString(dark));
+    w.runIdlePass();
+    for (int i = steps; i < w.undoControls()->list()->count(); ++i) {
+        const QString name = w.undoControls()->list()->item(i)->text();
+        QVERIFY2(!name.contains("Body") && !name.contains("Head"),
+                 qPrintable(QString("%1 of %2: %3").arg(i).arg(steps).arg(name)));
+    }
+
+    // A state file brings the dark skin back, whatever the filter shows.
+    const std::filesystem::path file = h.folder.filePath("dark.kms").toStdString();
+    QCOMPARE(scene.WriteStateFile(file), std::nullopt);
+    QComboBox* textures = page.partList(CharacterPage::kBodyTexture);
+    textures->setCurrentIndex(textures->findText(QString::fromStdString(light)));
+    QCOMPARE(bodyTexture(), light);
+    h.showPage(ControlPanel::kSequencingPage);
+    h.prompts.openAnswers.push_back(file);
+    h.panel().sequencingPage()->loadButton()->click();
+    QCOMPARE(scene.currentCharacter, 0);
+    QCOMPARE(bodyTexture(), dark);
+    QCOMPARE(scene.characters[0].parts[1]->meshNameByType[kAdultFemale], mesh);
+    QCOMPARE(page.partList(CharacterPage::kBodyTexture)->currentText(),
+             QString::fromStdString(dark));
+
+    // Undoing the load and doing it again bring back each look exactly (the fat body the
+    // "fit" filter leaves out of the lists included).
+    w.runIdlePass();
+    w.undoControls()->undoAction()->trigger();
+    QCOMPARE(bodyTexture(), light);
+    w.undoControls()->redoAction()->trigger();
+    QCOMPARE(bodyTexture(), dark);
 }
 
 QTEST_MAIN(ControlPanelTest)

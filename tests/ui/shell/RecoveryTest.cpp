@@ -102,6 +102,7 @@ class RecoveryTest : public QObject {
     void declinedRecoveryRemovesTheFolder();
     void damagedFolderIsReportedAndSetAside();
     void secondEditorLeavesTheFirstOnesWorkAlone();
+    void actionsPropsAndLookComeBackAndAreKeptAgain();
 };
 
 void RecoveryTest::editsSurviveAKilledEditor() {
@@ -302,6 +303,58 @@ void RecoveryTest::secondEditorLeavesTheFirstOnesWorkAlone() {
     QVERIFY(second->close());
     second.reset();
     QVERIFY(fs::exists(folder / "contents"));
+}
+
+void RecoveryTest::actionsPropsAndLookComeBackAndAreKeptAgain() {
+    ShellHarness h;
+    h.autosaveMilliseconds = kShortWait;
+    const fs::path folder = h.recoveryFolder();
+    fs::create_directories(folder);
+    auto write = [&](const char* name, const char* text) {
+        QFile file(QString::fromStdString((folder / name).string()));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    };
+    write("contents", "KinemorRecovery 1\nsequences.kms\nend\n");
+    // An action on a skill of the data, a prop, and Sim1 in a dark skin.
+    write("sequences.kms",
+          "KinemorKMS 1\r\n|Start\r\nN 0 0 0 1 0 0\r\nN 4 1 0 2 0 -2\r\nA demo-bow\r\n"
+          "|End\r\n|Start\r\nN 0 0 0 1 0 0\r\n|End\r\n|Start\r\nN 0 0 0 1 0 0\r\n|End\r\n"
+          "Selected 0\r\nf 0 1 0 1 0\r\nm 1 xskin-b009fafat_01-PELVIS-BODY\r\n"
+          "t 1 B009FAFatdrk_coat\r\nm 4 prop-ball\r\nt 4 prop-ball\r\nf - end\r\n"
+          "f 1 0 1 1 0\r\nf - end\r\n");
+    h.prompts.yesNoAnswers = {true};
+    MainWindow& w = h.start();
+    Scene& scene = h.scene();
+    QCOMPARE(h.prompts.shown.size(), std::size_t{1});  // the question; nothing went missing
+
+    auto expectWhole = [&] {
+        const CommandNode* action = scene.sequencer.FindNode(2);
+        QVERIFY(action);
+        QCOMPARE(action->actionName1, std::optional<std::string>("demo-bow"));
+        QCOMPARE(scene.animationCatalog.nameOf(action->low),
+                 std::optional<std::string_view>("demo-bow"));
+        const auto& parts = scene.characters[0].parts;
+        QVERIFY(parts[4]->loaded);
+        QCOMPARE(parts[4]->meshNameByType[0], std::string("prop-ball"));
+        QVERIFY(parts[1]->loaded);
+        QCOMPARE(parts[1]->textureNameByType[kAdultFemale], std::string("B009FAFatdrk_coat"));
+    };
+    expectWhole();
+    // Neither the Character page shown for the first time nor the view's first dressing puts
+    // other parts on.
+    h.showPage(ControlPanel::kCharacterPage);
+    QTRY_VERIFY_WITH_TIMEOUT(!scene.appearancePending, 30000);
+    expectWhole();
+    QVERIFY(scene.characters[0].parts[0]->loaded);  // the head the file did not name
+
+    // Kept again as they are.
+    w.autosave().saveNow();
+    QFile kept(QString::fromStdString((folder / "sequences.kms").string()));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    const QByteArray text = kept.readAll();
+    for (const char* line : {"A demo-bow\r\n", "m 4 prop-ball\r\n", "t 1 B009FAFatdrk_coat\r\n"})
+        QVERIFY2(text.contains(line), line);
 }
 
 int main(int argc, char* argv[]) {

@@ -44,6 +44,7 @@ class SequencingPageTest : public QObject {
     void spaceNeverPressesRun();
     void writeAndLoadAStateFile();
     void treesAreKeptApart();
+    void anActionTheDataLacksIsShownMissingAndWrittenBack();
 };
 
 void SequencingPageTest::freshPageShowsTheRootSelected() {
@@ -356,6 +357,52 @@ void SequencingPageTest::treesAreKeptApart() {
     QCOMPARE(page.tree()->topLevelItemCount(), 0);
     page.treeButton(0)->click();
     QCOMPARE(page.tree()->topLevelItemCount(), 1);
+}
+
+void SequencingPageTest::anActionTheDataLacksIsShownMissingAndWrittenBack() {
+    ShellHarness h;
+    h.start();
+    h.showPage(ControlPanel::kSequencingPage);
+    SequencingPage& page = *h.panel().sequencingPage();
+    const std::filesystem::path file = h.folder.filePath("other.kms").toStdString();
+    {
+        QFile out(QString::fromStdString(file.string()));
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(
+            "KinemorKMS 1\r\n|Start\r\nN 0 0 0 1 0 0\r\nN 4 1 0 2 0 -2\r\n"
+            "A from-elsewhere\r\n|End\r\n|Start\r\n|End\r\n|Start\r\n|End\r\n"
+            "Selected 0\r\nf 0 1 0 1 0\r\nf - end\r\nf 1 0 1 1 0\r\nf - end\r\n");
+    }
+    h.prompts.openAnswers.push_back(file);
+    page.loadButton()->click();
+    QCOMPARE(h.prompts.messages().size(), std::size_t{1});
+    QCOMPARE(h.prompts.messages()[0].text,
+             std::string("Actions not in the animation folder (kept as missing):\nfrom-elsewhere"));
+    QTreeWidgetItem* item = page.tree()->topLevelItem(0);
+    QVERIFY(item);
+    QCOMPARE(item->text(0), QString("from-elsewhere (missing)"));
+
+    // Selected, the node shows none of the list's entries, and keeps its name.
+    page.tree()->setCurrentItem(item);
+    QVERIFY(page.firstActionList()->isVisible());
+    QCOMPARE(page.firstActionList()->currentIndex(), -1);
+    h.window->runIdlePass();
+    const CommandNode* node = h.scene().sequencer.FindNode(2);
+    QVERIFY(node);
+    QCOMPARE(node->actionName1, std::optional<std::string>("from-elsewhere"));
+    const std::filesystem::path back = h.folder.filePath("back.kms").toStdString();
+    h.prompts.saveAnswers.push_back(back);
+    page.writeButton()->click();
+    QFile written(QString::fromStdString(back.string()));
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QVERIFY(written.readAll().contains("A from-elsewhere\r\n"));
+
+    // Choosing an action of the data replaces it.
+    const int bow = page.firstActionList()->findText("demo-bow");
+    QVERIFY(bow >= 0);
+    page.firstActionList()->setCurrentIndex(bow);
+    QCOMPARE(item->text(0), QString("demo-bow"));
+    QCOMPARE(h.scene().sequencer.FindNode(2)->actionName1, std::optional<std::string>("demo-bow"));
 }
 
 QTEST_MAIN(SequencingPageTest)
