@@ -4,6 +4,7 @@
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QSurfaceFormat>
+#include <QTimer>
 
 #include "scene/Scene.h"
 #include "view/gl/GlContextFormat.h"
@@ -97,9 +98,15 @@ void SceneViewWidget::initializeGL() {
     // the next initializeGL starts a new device.
     connect(context(), &QOpenGLContext::aboutToBeDestroyed, this,
             &SceneViewWidget::contextAboutToGo, Qt::UniqueConnection);
+    // This runs inside the window's first show: a failure is shown once the show is over, and
+    // the view goes on without a device.
+    view_.HoldMessages();
     view_.StartDevice(!started_);
     started_ = true;
-    schedule();
+    QTimer::singleShot(0, this, [this] {
+        view_.ShowHeldMessages();
+        schedule();
+    });
 }
 
 void SceneViewWidget::contextAboutToGo() {
