@@ -33,6 +33,10 @@ SceneViewWindow::SceneViewWindow(Scene& scene, Clock& clock, Prompts& prompts)
       scene_(scene),
       view_(scene, clock, *this, prompts) {
     setFormat(viewSurfaceFormat());
+    // The keyboard focus stays with the main window's widgets (the widget holding this window
+    // takes it on a click): the window system's focus never moves into the view, so it never
+    // leaves the main window for a window the editor's shortcuts do not see.
+    setFlag(Qt::WindowDoesNotAcceptFocus);
     timer_.setSingleShot(true);
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, &SceneViewWindow::idlePass);

@@ -327,6 +327,7 @@ void ControlPanelTest::loadErrorIsShownOnceWithTheWarningIcon() {
 void ControlPanelTest::everyFailureOfOneChangeIsShown() {
     ShellHarness h;
     h.start();
+    h.waitForTheViewsDevice();
     h.showPage(ControlPanel::kCharacterPage);
     QVERIFY(h.prompts.messages().empty());
     // Both hands of the new type fail to load: the right hand's mesh, then the left hand's.

@@ -41,12 +41,12 @@ struct ShellHarness {
         options.autosaveMilliseconds = autosaveMilliseconds;
         window = std::make_unique<MainWindow>(std::move(options));
         window->show();
-        waitForTheViewsDevice();
         window->runIdlePass();
         return *window;
     }
     // The view's native window makes its device when it is first exposed, a moment after the
-    // show: until then a texture cannot be made ("Texture device undefined").
+    // show: until then a texture cannot be made ("Texture device undefined"). Waiting maps the
+    // window, so only the cases that load textures wait.
     void waitForTheViewsDevice() {
         if (auto* view = qobject_cast<gl::SceneViewWidget*>(window->view()->widget()))
             QTest::qWaitFor([view] { return view->glDevice() != nullptr; }, 10000);
