@@ -15,4 +15,16 @@ std::array<ViewSetting, kViewSettingCount> defaultViewSettings() {
     }};
 }
 
+std::int32_t shownViewpoint(const LightsCameraState& lights) {
+    const std::int32_t v = lights.viewpoint;
+    if (v < 1 || v >= kViewpointCount)
+        return 0;
+    const ViewpointPreset& preset = kViewpointPresets[static_cast<std::size_t>(v)];
+    const ViewSetting& camera = lights.settings[kCameraSetting];
+    const bool atPreset = camera.direction == preset.direction &&
+                          camera.elevation == preset.elevation && camera.zoom == kPresetZoom &&
+                          camera.offset == kPresetOffset;
+    return atPreset ? v : 0;
+}
+
 }  // namespace kinemor

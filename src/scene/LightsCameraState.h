@@ -82,4 +82,9 @@ struct LightsCameraState {
     LightsCameraState() { working = settings[0]; }
 };
 
+// The preset the viewpoint list shows: viewpoint while the Camera still holds that preset's
+// direction, elevation, zoom and offset, else 0 (the camera was set by hand, for example by the
+// settings file or a sequence, which leave viewpoint as it was).
+std::int32_t shownViewpoint(const LightsCameraState& lights);
+
 }  // namespace kinemor

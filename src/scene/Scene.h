@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "core/Message.h"
 #include "gamedata/AnimationCatalog.h"
@@ -230,6 +231,14 @@ class Scene {
     std::array<Character, 2> characters;
     PoseLibrary poseLibrary;
     Message lastError;
+    // Every load failure since the LoadError change was last taken, oldest first: one change
+    // (a type change loads both hands) may fail more than once, and each failure is reported.
+    struct LoadFailure {
+        Message message;
+        std::string subject;
+        bool operator==(const LoadFailure&) const = default;
+    };
+    std::vector<LoadFailure> loadFailures;
     // How files reach the slots; tests replace it. Unset, files go through loadSlotFile.
     SlotLoader slotLoader;
     // The list positions the editor's dialogs open at, kept for the whole run.

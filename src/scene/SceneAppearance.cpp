@@ -62,6 +62,10 @@ Message Scene::loadSlot(Character& c, const std::optional<std::string>& path,
 void Scene::reportLoadError(Message message, std::string_view what) {
     lastError = message;
     exchangeText = std::string(what);
+    // A failure nobody has taken yet stays in the list beside the new one.
+    if (!pending_.contains(SceneChange::LoadError))
+        loadFailures.clear();
+    loadFailures.push_back({message, std::string(what)});
     raise(SceneChange::LoadError);
     loadFailed_ = true;
 }

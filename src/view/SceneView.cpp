@@ -135,6 +135,7 @@ void SceneView::TargetResized() {
     target_ = d->renderTarget();
     d->setProjection(projection(target_.width, target_.height));
     redrawRequested_ = true;
+    targetBlank_ = true;
 }
 
 void SceneView::SetActive(bool active) {
@@ -170,7 +171,8 @@ void SceneView::setShowStats(bool show) {
 bool SceneView::wantsFrame() const {
     if (!initialized_ || !active_ || !ready_)
         return false;
-    if (redrawRequested_ || reapplySettings_ || loadCountdown_ > 0 || captureFrames_ > 0)
+    if (redrawRequested_ || reapplySettings_ || targetBlank_ || loadCountdown_ > 0 ||
+        captureFrames_ > 0)
         return true;
     for (const SceneChange change : kViewChanges) {
         if (scene_.changeRaised(change))
@@ -207,7 +209,14 @@ bool SceneView::Tick() {
             skipCounter_ = old - 1;
             if (old <= 0) {
                 redrawRequested_ = false;
+                targetBlank_ = false;
                 presented = RenderFrame();
+            } else if (targetBlank_) {
+                // A skipped tick would leave a resized view blank until the next Step.
+                targetBlank_ = false;
+                repaintOnly_ = true;
+                presented = RenderFrame();
+                repaintOnly_ = false;
             }
         }
     }
@@ -275,6 +284,8 @@ void SceneView::show(std::string text, std::string caption, PromptIcon icon) {
 
 void SceneView::flushMessages() {
     // Shown after the frame, so a message box never opens in the middle of one.
+    if (holdMessages_)
+        return;
     std::vector<PendingMessage> messages;
     messages.swap(pending_);
     for (const PendingMessage& m : messages)

@@ -54,6 +54,13 @@ class SceneView {
     void ContextLost();
     // Destroys the device objects and releases the device (window closing).
     void Stop();
+    // Messages wait while held: the window is in the middle of being shown, and a modal box
+    // opened there would run the event loop inside the show. ShowHeldMessages shows them.
+    void HoldMessages() { holdMessages_ = true; }
+    void ShowHeldMessages() {
+        holdMessages_ = false;
+        flushMessages();
+    }
     // Draw at the next tick although nothing in the scene changed (window exposed, resized).
     void RequestFrame() { redrawRequested_ = true; }
     // True while there is something to draw at the next ticks: a change of the scene, playback,
@@ -141,6 +148,11 @@ class SceneView {
     // A new device has default lights: the next frame applies the ambient, camera and lights of
     // the scene whether or not their changes are raised.
     bool reapplySettings_ = false;
+    // The render target was made anew (a resize) and holds nothing yet: the next tick draws it
+    // whatever the skip count, showing the scene as it was without moving it on.
+    bool targetBlank_ = false;
+    // The frame being drawn only repaints a new target: time, turntable and capture stand still.
+    bool repaintOnly_ = false;
 
     // Scene side.
     int spinAngle_ = 0;
@@ -162,6 +174,7 @@ class SceneView {
         PromptIcon icon;
     };
     std::vector<PendingMessage> pending_;
+    bool holdMessages_ = false;
 };
 
 }  // namespace kinemor

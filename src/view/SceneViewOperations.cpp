@@ -81,7 +81,7 @@ Message SceneView::MoveScene(double) {
     }
     // The turntable keeps a whole-degree angle, so the figures never drift in size however long
     // it turns.
-    switch (scene_.lights().rotation) {
+    switch (repaintOnly_ ? -1 : scene_.lights().rotation) {
         case 0:
             spinAngle_ = 0;
             break;
@@ -134,14 +134,16 @@ Message SceneView::DrawScene() {
     d->clear(background);
     // While the figures are still to be loaded no frame is skipped, so the countdown ends at
     // every speed.
-    skipCounter_ = loadCountdown_ > 0 ? 0 : scene_.framesToSkip;
+    if (!repaintOnly_)
+        skipCounter_ = loadCountdown_ > 0 ? 0 : scene_.framesToSkip;
     const bool figuresShown = !loading_ && !initFailed_;
     if (backdrop_ && figuresShown && scene_.lights().settings[kBackgroundSetting].flag)
         d->drawBackdrop(*backdrop_);
     if (!d->beginScene())
         return std::nullopt;
     if (figuresShown) {
-        advanceScene(scene_);
+        if (!repaintOnly_)
+            advanceScene(scene_);
         drawScene(scene_, *d);
     }
     d->endScene();
@@ -180,7 +182,9 @@ void SceneView::AfterPresent() {
         messageLine_ = std::string(scene_.lastError.value_or("")).substr(0, kMessageLineLength);
     if (messageLine_ != oldMessage || backdrop_.get() != oldBackdrop)
         redrawRequested_ = true;
-    captureStep();
+    // A repaint of the same scene is no new frame of a capture series.
+    if (!repaintOnly_)
+        captureStep();
 }
 
 void SceneView::loadBackdropFromScene() {

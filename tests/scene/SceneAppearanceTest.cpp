@@ -366,6 +366,23 @@ TEST_F(AppearanceTest, PartFileFailureNamesTheChosenName) {
     EXPECT_EQ(textureName(scene, 0, kHead, kAdultFemale), AppearanceFiles::kSim1HeadTexture);
 }
 
+TEST_F(AppearanceTest, EveryFailureUntilThePollIsKeptInOrder) {
+    build();
+    assemble();
+    // A type change loads both hands: both fail, and the poller sees both.
+    loader.failOn = {"xskin-hgarhand.skn", "hgallgt.bmp"};
+    scene.ApplyCharacterChange(CharacterCode::CharacterType, kGirl);
+    using F = Scene::LoadFailure;
+    EXPECT_EQ(scene.loadFailures, (std::vector<F>{{Message("Invalid data"), "xskin-hgarhand"},
+                                                  {Message("Failed to load texture"), "hgallgt"}}));
+    EXPECT_EQ(scene.lastError, Message("Failed to load texture"));
+    EXPECT_TRUE(scene.TakeChangeFlag(SceneChange::LoadError));
+    // Once taken, the next failure starts a new list.
+    loader.failOn = {"hfarlgt.bmp"};
+    scene.ApplyCharacterChange(CharacterCode::CharacterType, kAdultFemale);
+    EXPECT_EQ(scene.loadFailures, (std::vector<F>{{Message("Failed to load texture"), "hfarlgt"}}));
+}
+
 TEST_F(AppearanceTest, ChooseHandTakesTheFirstHandOfTheSide) {
     build();
     scene.ChooseHand(0, 0);

@@ -163,6 +163,44 @@ TEST(SceneViewTick, RefreshIsTakenBeforeTheSkipTest) {
     EXPECT_TRUE(h.tick());
 }
 
+TEST(SceneViewTick, AResizedTargetIsDrawnAtOnceAtEverySpeedWithoutMovingTheScene) {
+    struct Case {
+        int speed;
+        int ticksToNextFrame;  // after the resize, until the speed's own next frame
+    };
+    for (const Case c : {Case{kSpeedSingleStep, -1}, Case{kSpeedQuarter, 3}, Case{kSpeedHalf, 1},
+                         Case{kSpeedNormal, 1}}) {
+        SCOPED_TRACE(c.speed);
+        ViewHarness h;
+        h.start();
+        h.load();
+        h.scene.SetSpeed(c.speed);
+        h.scene.LightsCameraChanged(LightsCode::Rotation, 1);  // the turntable turns
+        fixture::makePerFrame(h.scene.characters[0].animation, 100);
+        ASSERT_TRUE(h.tick());  // the change shows at once, then the speed's skipping starts
+        const int time = h.scene.characters[0].animation.time();
+        const int angle = h.view.turntableAngle();
+
+        h.device().target = {800, 600, 32};
+        h.view.TargetResized();
+        h.device().frameLog.clear();
+        ASSERT_TRUE(h.tick());
+        EXPECT_EQ(h.device().logged("present").size(), 1u);
+        if (c.speed != kSpeedNormal) {
+            // Only the new target is drawn: the figures and the turntable stay where they were.
+            EXPECT_EQ(h.scene.characters[0].animation.time(), time);
+            EXPECT_EQ(h.view.turntableAngle(), angle);
+        }
+        // The speed keeps its own rhythm afterwards.
+        if (c.ticksToNextFrame < 0) {
+            EXPECT_EQ(h.countFrames(20), 0);
+        } else {
+            EXPECT_EQ(h.countFrames(c.ticksToNextFrame - 1), 0);
+            EXPECT_TRUE(h.tick());
+        }
+    }
+}
+
 TEST(SceneViewTick, AStillSceneDrawsNothingUntilSomethingChanges) {
     ViewHarness h;
     h.start();

@@ -12,6 +12,13 @@
 
 namespace kinemor {
 
+namespace {
+
+// Caption of the box that lists several load failures at once.
+constexpr const char* kLoadErrorsCaption = "Load errors";
+
+}  // namespace
+
 ControlPanel::ControlPanel(PanelActions& actions, Prompts& prompts, QWidget* parent)
     : QWidget(parent), actions_(actions), prompts_(prompts) {
     setObjectName("controlPanel");
@@ -106,8 +113,20 @@ void ControlPanel::idleUpdate() {
     if (actions_.takeChangeFlag(SceneChange::BackdropResult))
         refreshLightsCamera(true);
     if (actions_.takeChangeFlag(SceneChange::LoadError)) {
-        const Scene& scene = actions_.scene();
-        prompts_.message(scene.lastError.value_or(""), scene.exchangeText, PromptIcon::Warning);
+        // Every failure since the last pass, in one box: one change may fail more than once.
+        const auto& failures = actions_.scene().loadFailures;
+        if (failures.size() > 1) {
+            std::string text;
+            for (const Scene::LoadFailure& f : failures) {
+                if (!text.empty())
+                    text += '\n';
+                text += f.subject + ": " + std::string(f.message.value_or(""));
+            }
+            prompts_.message(text, kLoadErrorsCaption, PromptIcon::Warning);
+        } else {
+            const Scene& scene = actions_.scene();
+            prompts_.message(scene.lastError.value_or(""), scene.exchangeText, PromptIcon::Warning);
+        }
     }
     if (actions_.takeChangeFlag(SceneChange::KeyTimesChanged)) {
         character_->refillKeyTimes();

@@ -143,7 +143,8 @@ void LightsCameraPage::refresh() {
     {
         const QSignalBlocker b1(rotation_), b2(viewpoint_), b3(item_);
         rotation_->setCurrentIndex(lights.rotation);
-        viewpoint_->setCurrentIndex(lights.viewpoint);
+        // A camera moved off its preset shows no preset, so choosing that preset applies it.
+        viewpoint_->setCurrentIndex(shownViewpoint(lights));
         item_->setCurrentIndex(b);
     }
     const bool isLight = b >= kLight1Setting && b <= kLight3Setting;

@@ -31,7 +31,8 @@ bool openGlAvailable() {
 }
 
 void retryInSoftwareWhenNeeded(char** argv) {
-    if (openGlAvailable() || std::getenv("LIBGL_ALWAYS_SOFTWARE"))
+    // Asked first: a program already started in software needs no probe.
+    if (std::getenv("LIBGL_ALWAYS_SOFTWARE") || openGlAvailable())
         return;
     ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
     ::execv("/proc/self/exe", argv);

@@ -1,9 +1,14 @@
 #include "view/gl/SceneViewWidget.h"
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
+#include <QPainter>
+#include <QPixmap>
 #include <QSurfaceFormat>
+#include <QVBoxLayout>
 
 #include "scene/Scene.h"
 #include "view/gl/GlContextFormat.h"
@@ -21,16 +26,23 @@ constexpr Message kPalettesNotSupported = "Palettes not supported";
 
 }  // namespace
 
-SceneViewWidget::SceneViewWidget(Scene& scene, Clock& clock, Prompts& prompts, QWidget* parent)
-    : QOpenGLWidget(parent), scene_(scene), view_(scene, clock, *this, prompts) {
+// --- the window -----------------------------------------------------------------------------
+
+SceneViewWindow::SceneViewWindow(Scene& scene, Clock& clock, Prompts& prompts)
+    : QOpenGLWindow(QOpenGLWindow::NoPartialUpdate),
+      scene_(scene),
+      view_(scene, clock, *this, prompts) {
     setFormat(viewSurfaceFormat());
-    setMinimumSize(32, 32);
+    // The keyboard focus stays with the main window's widgets (the widget holding this window
+    // takes it on a click): the window system's focus never moves into the view, so it never
+    // leaves the main window for a window the editor's shortcuts do not see.
+    setFlag(Qt::WindowDoesNotAcceptFocus);
     timer_.setSingleShot(true);
     timer_.setTimerType(Qt::PreciseTimer);
-    connect(&timer_, &QTimer::timeout, this, &SceneViewWidget::idlePass);
+    connect(&timer_, &QTimer::timeout, this, &SceneViewWindow::idlePass);
 }
 
-SceneViewWidget::~SceneViewWidget() {
+SceneViewWindow::~SceneViewWindow() {
     timer_.stop();
     // The base class destroys the context after this body: its last signal must not reach a
     // slot of this class then.
@@ -44,27 +56,41 @@ SceneViewWidget::~SceneViewWidget() {
     }
 }
 
-int SceneViewWidget::pixelWidth() const {
-    return static_cast<int>(width() * devicePixelRatioF());
+int SceneViewWindow::pixelWidth() const {
+    return static_cast<int>(width() * devicePixelRatio());
 }
 
-int SceneViewWidget::pixelHeight() const {
-    return static_cast<int>(height() * devicePixelRatioF());
+int SceneViewWindow::pixelHeight() const {
+    return static_cast<int>(height() * devicePixelRatio());
+}
+
+QImage SceneViewWindow::frame() {
+    if (!device_)
+        return {};
+    makeCurrent();
+    TargetPixels pixels;
+    const bool read = device_->readPixels(pixels) == ReadResult::Read;
+    doneCurrent();
+    if (!read)
+        return {};
+    // Blue in the lowest byte of each 32-bit pixel, top row first: Qt's RGB32 on this machine.
+    QImage image(pixels.bytes.data(), pixels.width, pixels.height, pixels.pitch,
+                 QImage::Format_RGB32);
+    return image.copy();
 }
 
 // --- DeviceHost -----------------------------------------------------------------------------
 
-Message SceneViewWidget::chooseDevice() {
+Message SceneViewWindow::chooseDevice() {
     QOpenGLContext* c = context();
     if (!c || !c->isValid())
         return kEnumerationFailed;
-    const QSurfaceFormat format = c->format();
-    if (format.version() < qMakePair(3, 3))
+    if (c->format().version() < qMakePair(3, 3))
         return kNoCompatibleDevice;
     return std::nullopt;
 }
 
-Message SceneViewWidget::createDevice(bool) {
+Message SceneViewWindow::createDevice(bool) {
     if (!context())
         return kInvalidArguments;
     const QSurfaceFormat format = context()->format();
@@ -81,34 +107,38 @@ Message SceneViewWidget::createDevice(bool) {
     return std::nullopt;
 }
 
-RenderDevice* SceneViewWidget::device() {
+RenderDevice* SceneViewWindow::device() {
     return device_.get();
 }
 
-Message SceneViewWidget::releaseDevice() {
+Message SceneViewWindow::releaseDevice() {
     device_.reset();
     return std::nullopt;
 }
 
 // --- Qt ------------------------------------------------------------------------------------
 
-void SceneViewWidget::initializeGL() {
-    // A context that goes (the widget moves to another window) takes the device objects with it;
-    // the next initializeGL starts a new device.
+void SceneViewWindow::initializeGL() {
     connect(context(), &QOpenGLContext::aboutToBeDestroyed, this,
-            &SceneViewWidget::contextAboutToGo, Qt::UniqueConnection);
+            &SceneViewWindow::contextAboutToGo, Qt::UniqueConnection);
+    // This runs inside the window's first expose: a failure is shown once that is over, and
+    // the view goes on without a device.
+    view_.HoldMessages();
     view_.StartDevice(!started_);
     started_ = true;
-    schedule();
+    QTimer::singleShot(0, this, [this] {
+        view_.ShowHeldMessages();
+        schedule();
+    });
 }
 
-void SceneViewWidget::contextAboutToGo() {
+void SceneViewWindow::contextAboutToGo() {
     makeCurrent();
     view_.ContextLost();
     doneCurrent();
 }
 
-void SceneViewWidget::resizeGL(int, int) {
+void SceneViewWindow::resizeGL(int, int) {
     if (!device_)
         return;
     // The context survives a resize: only the render target and the projection change.
@@ -117,7 +147,7 @@ void SceneViewWidget::resizeGL(int, int) {
     schedule();
 }
 
-void SceneViewWidget::paintGL() {
+void SceneViewWindow::paintGL() {
     // Qt's own paints show the last frame again; they never move time.
     if (device_ && device_->hasFrame()) {
         device_->blitTo(defaultFramebufferObject(), pixelWidth(), pixelHeight());
@@ -131,23 +161,37 @@ void SceneViewWidget::paintGL() {
     f->glClear(GL_COLOR_BUFFER_BIT);
 }
 
-void SceneViewWidget::showEvent(QShowEvent* event) {
-    QOpenGLWidget::showEvent(event);
-    view_.SetActive(true);
-    schedule();
+bool SceneViewWindow::event(QEvent* event) {
+    switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+            if (eventTarget_) {
+                // A click on the view takes the keyboard focus from the panel's edits, as a
+                // click on a widget would.
+                if (event->type() == QEvent::MouseButtonPress &&
+                    (eventTarget_->focusPolicy() & Qt::ClickFocus))
+                    eventTarget_->setFocus(Qt::MouseFocusReason);
+                QApplication::sendEvent(eventTarget_, event);
+                return true;
+            }
+            break;
+        default:
+            break;
+    }
+    return QOpenGLWindow::event(event);
 }
 
-void SceneViewWidget::hideEvent(QHideEvent* event) {
-    view_.SetActive(false);
-    QOpenGLWidget::hideEvent(event);
-}
-
-void SceneViewWidget::requestFrame() {
+void SceneViewWindow::requestFrame() {
     view_.RequestFrame();
     schedule();
 }
 
-void SceneViewWidget::schedule() {
+void SceneViewWindow::schedule() {
     if (!view_.wantsFrame()) {
         timer_.stop();
         return;
@@ -155,7 +199,7 @@ void SceneViewWidget::schedule() {
     timer_.start(view_.millisecondsToNextTick());
 }
 
-void SceneViewWidget::idlePass() {
+void SceneViewWindow::idlePass() {
     // Nothing runs while a modal dialog is open or a pass is already running.
     if (inPass_ || QApplication::activeModalWidget()) {
         timer_.start(SceneView::kTickMilliseconds);
@@ -170,10 +214,60 @@ void SceneViewWidget::idlePass() {
     }
     inPass_ = false;
     if (presented) {
+        // One update per presented frame: the window shows it at its next paint.
         update();
         emit framePresented();
     }
     schedule();
+}
+
+// --- the widget -----------------------------------------------------------------------------
+
+SceneViewWidget::SceneViewWidget(Scene& scene, Clock& clock, Prompts& prompts, QWidget* parent)
+    : QWidget(parent), window_(new SceneViewWindow(scene, clock, prompts)) {
+    setMinimumSize(32, 32);
+    setFocusPolicy(Qt::ClickFocus);
+    // The container owns the window from here on.
+    container_ = QWidget::createWindowContainer(window_, this);
+    container_->setFocusPolicy(Qt::NoFocus);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(container_);
+    window_->setEventTarget(this);
+    connect(window_, &SceneViewWindow::framePresented, this, &SceneViewWidget::framePresented);
+}
+
+SceneViewWidget::~SceneViewWidget() {
+    // The window's device objects go first, while the scene is still there.
+    delete container_;
+}
+
+void SceneViewWidget::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    sceneView().SetActive(true);
+    window_->poll();
+}
+
+void SceneViewWidget::hideEvent(QHideEvent* event) {
+    sceneView().SetActive(false);
+    QWidget::hideEvent(event);
+}
+
+QImage grabWithView(QWidget& window) {
+    QPixmap picture = window.grab();
+    QPainter painter(&picture);
+    QList<SceneViewWidget*> views = window.findChildren<SceneViewWidget*>();
+    if (auto* self = qobject_cast<SceneViewWidget*>(&window))
+        views.push_back(self);
+    for (SceneViewWidget* view : views) {
+        if (!view->isVisible())
+            continue;
+        const QImage frame = view->grabFramebuffer();
+        if (!frame.isNull())
+            painter.drawImage(QRect(view->mapTo(&window, QPoint(0, 0)), view->size()), frame);
+    }
+    painter.end();
+    return picture.toImage();
 }
 
 }  // namespace kinemor::gl

@@ -24,6 +24,7 @@ class ControlPanelTest : public QObject {
   private slots:
     void lightsCameraControlsFollowTheItem();
     void emptyViewpointChangesOnlyTheViewpoint();
+    void aHandSetCameraShowsNoPresetAndChoosingOneAppliesIt();
     void refreshesSendNothingBackToTheScene();
     void colourChangeReachesTheSwatchAndTheFigure();
     void simButtonsFollowTheArrangement();
@@ -33,6 +34,7 @@ class ControlPanelTest : public QObject {
     void jointDragIsShownAndCommittedOnAnotherJoint();
     void loadErrorIsShownOnceWithTheWarningIcon();
     void figureChoiceAndStateFilesKeepTheFiguresLook();
+    void everyFailureOfOneChangeIsShown();
 };
 
 void ControlPanelTest::lightsCameraControlsFollowTheItem() {
@@ -83,6 +85,30 @@ void ControlPanelTest::emptyViewpointChangesOnlyTheViewpoint() {
     QCOMPARE(page.slider(0)->value(), 360);
     page.slider(2)->setValue(70);
     QCOMPARE(h.scene().lights().settings[kCameraSetting].zoom, 70);
+    QCOMPARE(page.viewpointList()->currentIndex(), 0);
+}
+
+void ControlPanelTest::aHandSetCameraShowsNoPresetAndChoosingOneAppliesIt() {
+    // The settings file turns the camera away from the start preset ("NE"); the scene keeps its
+    // viewpoint number, but the camera no longer stands there.
+    ShellHarness h;
+    h.writeSettings({{"World/Col28", 100}});
+    h.start();
+    const LightsCameraState& lights = h.scene().lights();
+    QCOMPARE(lights.settings[kCameraSetting].direction, 100);
+    LightsCameraPage& page = *h.panel().lightsCameraPage();
+    QCOMPARE(page.viewpointList()->currentIndex(), 0);
+    page.viewpointList()->setCurrentIndex(kDefaultViewpoint);
+    const ViewSetting& camera = lights.settings[kCameraSetting];
+    QCOMPARE(camera.direction, 60);
+    QCOMPARE(camera.elevation, 60);
+    QCOMPARE(camera.zoom, kPresetZoom);
+    QCOMPARE(camera.offset, kPresetOffset);
+    QCOMPARE(page.viewpointList()->currentIndex(), kDefaultViewpoint);
+
+    // A sequence or an undo that moves the camera behind the page's back empties the list too.
+    h.scene().SetWorldValue(WorldValue::CameraDirection, 200);
+    h.panel().refreshLightsCamera(true);
     QCOMPARE(page.viewpointList()->currentIndex(), 0);
 }
 
@@ -293,9 +319,10 @@ void ControlPanelTest::loadErrorIsShownOnceWithTheWarningIcon() {
     h.showPage(ControlPanel::kCharacterPage);
     h.window->runIdlePass();
     h.window->runIdlePass();
+    // Every part the page chose failed: one box names them all.
     const auto messages = h.prompts.messages();
     QCOMPARE(messages.size(), std::size_t{1});
-    QCOMPARE(messages[0].text, std::string("Invalid data"));
+    QVERIFY2(messages[0].text.find("Invalid data") != std::string::npos, messages[0].text.c_str());
     QVERIFY(!messages[0].caption.empty());
     QVERIFY(messages[0].icon == PromptIcon::Warning);
 }
@@ -359,6 +386,36 @@ void ControlPanelTest::figureChoiceAndStateFilesKeepTheFiguresLook() {
     QCOMPARE(bodyTexture(), light);
     w.undoControls()->redoAction()->trigger();
     QCOMPARE(bodyTexture(), dark);
+}
+
+void ControlPanelTest::everyFailureOfOneChangeIsShown() {
+    ShellHarness h;
+    h.start();
+    h.waitForTheViewsDevice();
+    h.showPage(ControlPanel::kCharacterPage);
+    QVERIFY(h.prompts.messages().empty());
+    // Both hands of the new type fail to load: the right hand's mesh, then the left hand's.
+    h.scene().slotLoader = [](Character&, const std::filesystem::path&, const Skeleton&, int slot,
+                              bool isMesh, RenderDevice*) -> Message {
+        const bool hand = slot == kLeftHandSlot || slot == kRightHandSlot;
+        return hand && isMesh ? Message("Invalid data") : std::nullopt;
+    };
+    CharacterPage& page = *h.panel().characterPage();
+    page.typeList()->setCurrentIndex(page.typeList()->currentIndex() == 2 ? 3 : 2);
+    h.window->runIdlePass();
+    // Both failures in one box, right hand first, each with the name of what failed.
+    const auto messages = h.prompts.messages();
+    QCOMPARE(messages.size(), std::size_t{1});
+    QCOMPARE(messages[0].caption, std::string("Load errors"));
+    QVERIFY(messages[0].icon == PromptIcon::Warning);
+    const QStringList lines = QString::fromStdString(messages[0].text).split('\n');
+    QCOMPARE(lines.size(), 2);
+    for (const QString& line : lines)
+        QVERIFY2(line.endsWith(": Invalid data"), qPrintable(line));
+    QVERIFY2(lines[0].contains("R-HAND"), qPrintable(lines[0]));
+    QVERIFY2(lines[1].contains("L-HAND"), qPrintable(lines[1]));
+    h.window->runIdlePass();
+    QCOMPARE(h.prompts.messages().size(), std::size_t{1});
 }
 
 QTEST_MAIN(ControlPanelTest)

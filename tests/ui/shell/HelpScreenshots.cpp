@@ -18,6 +18,7 @@
 #include "ui/shell/ControlPanel.h"
 #include "ui/shell/EditorMenus.h"
 #include "ui/shell/MainWindow.h"
+#include "view/gl/SceneViewWidget.h"
 
 namespace {
 
@@ -40,7 +41,8 @@ void settle(MainWindow& window, int milliseconds) {
 
 void save(QWidget& widget, const QDir& folder, const char* name) {
     const QString path = folder.filePath(QString::fromLatin1(name) + ".png");
-    if (!widget.grab().save(path))
+    // The view is a native window that grab() cannot see: its frame is painted in.
+    if (!gl::grabWithView(widget).save(path))
         std::fprintf(stderr, "could not write %s\n", qPrintable(path));
 }
 

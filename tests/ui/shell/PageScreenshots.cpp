@@ -7,6 +7,7 @@
 #include "support/ScriptedPrompts.h"
 #include "ui/shell/ControlPanel.h"
 #include "ui/shell/MainWindow.h"
+#include "view/gl/SceneViewWidget.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -35,7 +36,7 @@ int main(int argc, char* argv[]) {
             window.runIdlePass();
             QApplication::processEvents();
         }
-        window.grab().save(QDir(args[2]).filePath(names[page]));
+        kinemor::gl::grabWithView(window).save(QDir(args[2]).filePath(names[page]));
     }
     for (const auto& shown : prompts.shown)
         fprintf(stderr, "message \"%s\" (%s)\n", shown.text.c_str(), shown.caption.c_str());

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <filesystem>
 #include <memory>
@@ -11,6 +12,8 @@
 #include "support/ScriptedPrompts.h"
 #include "ui/shell/ControlPanel.h"
 #include "ui/shell/MainWindow.h"
+#include "ui/shell/SceneViewSeam.h"
+#include "view/gl/SceneViewWidget.h"
 
 namespace kinemor::testing {
 
@@ -40,6 +43,13 @@ struct ShellHarness {
         window->show();
         window->runIdlePass();
         return *window;
+    }
+    // The view's native window makes its device when it is first exposed, a moment after the
+    // show: until then a texture cannot be made ("Texture device undefined"). Waiting maps the
+    // window, so only the cases that load textures wait.
+    void waitForTheViewsDevice() {
+        if (auto* view = qobject_cast<gl::SceneViewWidget*>(window->view()->widget()))
+            QTest::qWaitFor([view] { return view->glDevice() != nullptr; }, 10000);
     }
     void writeSettings(std::initializer_list<std::pair<const char*, QVariant>> values) {
         QSettings ini(settingsPath(), QSettings::IniFormat);

@@ -2,6 +2,7 @@
 // real frames, read back as a capture reads it.
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 
 #include <algorithm>
 #include <filesystem>
@@ -259,6 +260,41 @@ class SceneViewWidgetTest : public QObject {
         QCOMPARE(demo.prompts.shown.size(), std::size_t{1});
         QCOMPARE(demo.prompts.shown[0].text, std::string("Failed to load backdrop"));
         QVERIFY(!demo.widget.sceneView().hasBackdrop());
+    }
+
+    void keysAndClicksOnTheViewReachTheWidgets() {
+        DemoScene demo;
+        struct Seen final : QObject {
+            QList<QEvent::Type> types;
+            bool eventFilter(QObject*, QEvent* e) override {
+                if (e->type() == QEvent::KeyPress || e->type() == QEvent::MouseButtonPress ||
+                    e->type() == QEvent::Wheel)
+                    types.push_back(e->type());
+                return false;
+            }
+        } seen;
+        demo.widget.installEventFilter(&seen);
+        // The view is a native window of its own: what reaches it is handed to the widget.
+        QWindow* window = demo.widget.glWindow();
+        QTest::keyClick(window, Qt::Key_Space);
+        QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(20, 20));
+        QCOMPARE(seen.types, (QList<QEvent::Type>{QEvent::KeyPress, QEvent::MouseButtonPress}));
+    }
+
+    void aPictureOfTheWindowShowsTheViewsFrame() {
+        DemoScene demo;
+        const QImage frame = demo.widget.grabFramebuffer();
+        QCOMPARE(frame.size(), QSize(320, 240));
+        const QImage picture = grabWithView(demo.widget).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(picture.size(), QSize(320, 240) * demo.widget.devicePixelRatio());
+        int differing = 0;
+        for (int y = 0; y < frame.height(); y += 4)
+            for (int x = 0; x < frame.width(); x += 4)
+                differing += picture.pixel(x, y) != frame.pixel(x, y) ? 1 : 0;
+        QCOMPARE(differing, 0);
+        // The figure is in the picture, not only the background.
+        QVERIFY(frame.pixel(160, 120) != frame.pixel(0, 0) ||
+                frame.pixel(160, 60) != frame.pixel(0, 0));
     }
 
     void captureWritesWhatTheViewShows() {
