@@ -72,62 +72,31 @@ namespace {
 
 // The search's answer is fixed whenever at most one entry lies within the tolerance of d: if one
 // does, every other probe is more than the tolerance away on the correct side and steers the
-// search towards it; if none does, the search fails. Only where two or more entries match (close
-// to zero, where entries crowd) does the order of probes decide. So d is first placed in one of
-// 65,536 equal buckets, whose precomputed window names every entry that could match a
-// value inside it; the window is scanned, and only with two matches is the search run.
-constexpr int kBuckets = 65536;
+// search towards it; if none does, the search fails. Along the line of differences the answer can
+// therefore only change where an entry comes into or goes out of reach (t minus or plus the
+// tolerance). A fine bucket that holds no such point has one answer for every d in it, found once
+// by the search; the few buckets holding one are left to the search itself.
 constexpr double kRange = 0.1 + 0.00001;
-constexpr double kMargin = 0.000004;
-constexpr double kBucketWidth = 2 * kRange / kBuckets;
-// Buckets are found by multiplying: where the product and the quotient differ (d within a few
-// units of the last place of a bucket's edge), the margin still covers every entry near d.
-constexpr double kBucketsPerUnit = kBuckets / (2 * kRange);
-
-struct Window {
-    std::uint8_t first;
-    std::uint8_t last;  // first > last: empty
-};
-
-std::array<Window, kBuckets> buildWindows() {
-    std::array<Window, kBuckets> windows{};
-    int first = 0;
-    for (int b = 0; b < kBuckets; ++b) {
-        const double low = -kRange + b * kBucketWidth - kMargin;
-        const double high = -kRange + (b + 1) * kBucketWidth + kMargin;
-        while (first < CfpDeltaTable::kSize && kTable[static_cast<std::size_t>(first)] < low)
-            ++first;
-        int last = first - 1;
-        while (last + 1 < CfpDeltaTable::kSize &&
-               kTable[static_cast<std::size_t>(last + 1)] <= high)
-            ++last;
-        windows[static_cast<std::size_t>(b)] = {static_cast<std::uint8_t>(first),
-                                                static_cast<std::uint8_t>(std::max(last, 0))};
-        if (last < first)
-            windows[static_cast<std::size_t>(b)] = {1, 0};
-    }
-    return windows;
-}
-
-const std::array<Window, kBuckets>& windows() {
-    static const std::array<Window, kBuckets> w = buildWindows();
-    return w;
-}
-
-// A finer level in front of the windows answers most values at once. Along the line of
-// differences the answer can only change where an entry comes into or goes out of reach (t minus
-// or plus the tolerance): the probes that do not match compare d with entries that stay out of
-// reach, each on the same side. A fine bucket that holds no such point therefore has one answer
-// for every d in it, found once by the search; buckets holding one are left to the windows.
-constexpr int kFineBuckets = 1 << 20;
-constexpr double kFineWidth = 2 * kRange / kFineBuckets;
-constexpr double kFinePerUnit = kFineBuckets / (2 * kRange);
-constexpr std::uint8_t kNoEntry = CfpDeltaTable::kSize;
-constexpr std::uint8_t kUndecided = CfpDeltaTable::kSize + 1;
+constexpr double kFineWidth = 2 * kRange / DeltaAnswers::kBuckets;
+constexpr double kFinePerUnit = DeltaAnswers::kBuckets / (2 * kRange);
 // Room around a bucket for where a point really lies: far more than the rounding of d's bucket
 // position and of the float difference d - t near the tolerance (about 1e-13).
 constexpr double kSlack = 1e-11;
 
+double bucketLow(int b) {
+    return -kRange + b * kFineWidth;
+}
+
+bool bucketHolds(int b, double point) {
+    const double low = bucketLow(b);
+    const double high = low + kFineWidth;
+    return point >= low - kSlack && point <= high + kSlack;
+}
+
+// The answers are built from the 506 points rather than bucket by bucket: the buckets that hold
+// a point are marked, and each stretch between them gets the search's answer at its first
+// bucket's middle. A single-file conversion used to spend most of its time on a loop over every
+// bucket.
 std::vector<std::uint8_t> buildAnswers() {
     std::vector<double> points;
     for (const float t : kTable) {
@@ -135,27 +104,38 @@ std::vector<std::uint8_t> buildAnswers() {
         points.push_back(static_cast<double>(t) + CfpDeltaTable::kTolerance);
     }
     std::sort(points.begin(), points.end());
-    std::vector<std::uint8_t> answers(kFineBuckets);
-    std::size_t next = 0;  // the first point not below the current bucket
-    std::size_t answeredAt = points.size() + 1;
-    std::uint8_t answer = kUndecided;
-    for (int b = 0; b < kFineBuckets; ++b) {
-        const double low = -kRange + b * kFineWidth;
-        const double high = low + kFineWidth;
-        while (next < points.size() && points[next] < low - kSlack)
-            ++next;
-        if (next < points.size() && points[next] <= high + kSlack) {
-            answers[static_cast<std::size_t>(b)] = kUndecided;
+    constexpr int kLast = DeltaAnswers::kBuckets - 1;
+    std::vector<std::uint8_t> answers(DeltaAnswers::kBuckets);
+    int decidedFrom = 0;  // first bucket not yet filled
+    const auto fillDecided = [&](int end) {
+        if (decidedFrom >= end)
+            return;
+        const int found =
+            findDeltaBySearch(static_cast<float>(bucketLow(decidedFrom) + kFineWidth / 2));
+        std::fill(answers.begin() + decidedFrom, answers.begin() + end,
+                  found < 0 ? DeltaAnswers::kNoEntry : static_cast<std::uint8_t>(found));
+    };
+    for (const double point : points) {
+        // Bucket edges grow with the bucket number, so the buckets holding a point are one
+        // stretch around the one its position names.
+        const int guess = std::clamp(static_cast<int>((point + kRange) * kFinePerUnit), 0, kLast);
+        // The slack is far wider than the rounding of the guess, so the guess always holds it.
+        if (!bucketHolds(guess, point))
             continue;
-        }
-        // Between the same two points the answer is the same: search once per stretch.
-        if (answeredAt != next) {
-            const int found = findDeltaBySearch(static_cast<float>(low + kFineWidth / 2));
-            answer = found < 0 ? kNoEntry : static_cast<std::uint8_t>(found);
-            answeredAt = next;
-        }
-        answers[static_cast<std::size_t>(b)] = answer;
+        int first = guess;
+        while (first > 0 && bucketHolds(first - 1, point))
+            --first;
+        int last = guess;
+        while (last < kLast && bucketHolds(last + 1, point))
+            ++last;
+        first = std::max(first, decidedFrom);
+        if (last < first)
+            continue;
+        fillDecided(first);
+        std::fill(answers.begin() + first, answers.begin() + last + 1, DeltaAnswers::kUndecided);
+        decidedFrom = last + 1;
     }
+    fillDecided(DeltaAnswers::kBuckets);
     return answers;
 }
 
@@ -166,28 +146,24 @@ const std::vector<std::uint8_t>& answers() {
 
 }  // namespace
 
+std::span<const std::uint8_t> DeltaAnswers::buckets() {
+    return answers();
+}
+
+int DeltaAnswers::bucketOf(double d) {
+    return std::clamp(static_cast<int>((d + kRange) * kFinePerUnit), 0, kBuckets - 1);
+}
+
 int findDelta(float d) {
     if (!(d > -kRange && d < kRange))
         return -1;  // beyond the table, or not a number: no entry is that close
-    const double position = static_cast<double>(d) + kRange;
-    const int fine = std::clamp(static_cast<int>(position * kFinePerUnit), 0, kFineBuckets - 1);
-    const std::uint8_t answer = answers()[static_cast<std::size_t>(fine)];
-    if (answer < kNoEntry)
+    const std::uint8_t answer = answers()[static_cast<std::size_t>(
+        DeltaAnswers::bucketOf(static_cast<double>(d)))];
+    if (answer < DeltaAnswers::kNoEntry)
         return answer;
-    if (answer == kNoEntry)
+    if (answer == DeltaAnswers::kNoEntry)
         return -1;
-    const int b = std::clamp(static_cast<int>(position * kBucketsPerUnit), 0, kBuckets - 1);
-    const Window w = windows()[static_cast<std::size_t>(b)];
-    int found = -1;
-    for (int i = w.first; i <= w.last; ++i) {
-        const float t = kTable[static_cast<std::size_t>(i)];
-        if (std::fabs(d - t) < CfpDeltaTable::kTolerance) {
-            if (found >= 0)
-                return findDeltaBySearch(d);
-            found = i;
-        }
-    }
-    return found;
+    return findDeltaBySearch(d);
 }
 
 }  // namespace kinemor

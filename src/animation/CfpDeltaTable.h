@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <span>
 
 namespace kinemor {
 
@@ -21,6 +23,18 @@ class CfpDeltaTable {
 // the whole table (lo = 0, hi = 252, compare at the middle); several entries near zero lie within
 // that distance of each other, so this exact order decides which byte is written.
 int findDelta(float d);
+
+// The table findDelta answers from: the differences from just below -0.1 to just above 0.1 in
+// 2^20 equal buckets, each holding the entry every difference in it finds, kNoEntry when they
+// find none, or kUndecided when an entry's reach ends inside it (then the search decides).
+struct DeltaAnswers {
+    static constexpr int kBuckets = 1 << 20;
+    static constexpr std::uint8_t kNoEntry = CfpDeltaTable::kSize;
+    static constexpr std::uint8_t kUndecided = CfpDeltaTable::kSize + 1;
+    static std::span<const std::uint8_t> buckets();
+    // The bucket of a difference inside the range.
+    static int bucketOf(double d);
+};
 
 // The same search, probe by probe. findDelta gives the same answer faster.
 int findDeltaBySearch(float d);
