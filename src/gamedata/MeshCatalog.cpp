@@ -1,5 +1,7 @@
 #include "gamedata/MeshCatalog.h"
 
+#include <sys/stat.h>
+
 #include <system_error>
 #include <unordered_set>
 
@@ -181,6 +183,28 @@ int classifyName(std::pair<int, int> byFolder, std::string_view baseName, int ki
     return isMesh ? MeshCatalog::kPropMesh : MeshCatalog::kPropTexture;
 }
 
+// A folder's identity on its device: two paths reach the same folder exactly when they name the
+// same device and node, which one stat per folder tells without resolving every link of the path.
+struct FolderId {
+    std::uint64_t device;
+    std::uint64_t node;
+    bool operator==(const FolderId&) const = default;
+};
+
+struct FolderIdHash {
+    std::size_t operator()(const FolderId& id) const {
+        return std::hash<std::uint64_t>()(id.node * 0x9E3779B97F4A7C15ull ^ id.device);
+    }
+};
+
+bool folderId(const std::string& path, FolderId& id) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return false;
+    id = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+    return true;
+}
+
 struct FoundFile {
     std::int32_t folder;  // index into the walk's folder list
     std::int32_t code;
@@ -215,14 +239,14 @@ void MeshCatalog::scan() {
     std::vector<std::string> walkFolders;
     // The data may come from a system where folder names are case-insensitive.
     walkFolders.push_back(resolveGamePath(dataFolder_ / "GameData").native());
-    std::unordered_set<std::string> visited;
+    std::unordered_set<FolderId, FolderIdHash> visited;
     std::vector<FoundFile> files;
     for (std::size_t f = 0; f < walkFolders.size(); ++f) {
         std::error_code ec;
         const fs::path folderPath(walkFolders[f]);
         // A folder reached again through a link is not walked twice, so link loops end.
-        const fs::path canonical = fs::canonical(folderPath, ec);
-        if (ec || !visited.insert(canonical.native()).second) {
+        FolderId id{};
+        if (!folderId(walkFolders[f], id) || !visited.insert(id).second) {
             continue;
         }
         fs::directory_iterator it(folderPath, fs::directory_options::skip_permission_denied, ec);
