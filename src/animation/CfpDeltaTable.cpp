@@ -157,8 +157,8 @@ int DeltaAnswers::bucketOf(double d) {
 int findDelta(float d) {
     if (!(d > -kRange && d < kRange))
         return -1;  // beyond the table, or not a number: no entry is that close
-    const std::uint8_t answer = answers()[static_cast<std::size_t>(
-        DeltaAnswers::bucketOf(static_cast<double>(d)))];
+    const std::uint8_t answer =
+        answers()[static_cast<std::size_t>(DeltaAnswers::bucketOf(static_cast<double>(d)))];
     if (answer < DeltaAnswers::kNoEntry)
         return answer;
     if (answer == DeltaAnswers::kNoEntry)

@@ -452,12 +452,16 @@ std::vector<WalkedFile> walkByCanonicalPaths(const fs::path& gameData) {
 // case, loose folders of names of every kind, and links that loop, that reach a folder before
 // or after its own path does, and that reach one folder outside twice.
 void addLargeTree(GameDataTree& tree, const fs::path& outside) {
-    static constexpr std::array<const char*, 10> kPatterns = {
-        "xskin-c%03dma_x-HEAD-HEAD.skn", "xskin-b%03dfafit_x-PELVIS-BODY.bmf",
-        "xskin-hu%03dhand-hand01.skn",   "C%03dMAlgt_x.bmp",
-        "B%03dFAFitmed_x.bmp",           "HUAL%03dlgt.bmp",
-        "xskin-hm%03dhand-hand01.SKN",   "prop%03d.skn",
-        "readme%03d.txt",                "xskin-c%03dfc_x-HEAD-HEAD.bmf"};
+    static constexpr std::array<const char*, 10> kPatterns = {"xskin-c%03dma_x-HEAD-HEAD.skn",
+                                                              "xskin-b%03dfafit_x-PELVIS-BODY.bmf",
+                                                              "xskin-hu%03dhand-hand01.skn",
+                                                              "C%03dMAlgt_x.bmp",
+                                                              "B%03dFAFitmed_x.bmp",
+                                                              "HUAL%03dlgt.bmp",
+                                                              "xskin-hm%03dhand-hand01.SKN",
+                                                              "prop%03d.skn",
+                                                              "readme%03d.txt",
+                                                              "xskin-c%03dfc_x-HEAD-HEAD.bmf"};
     static constexpr std::array<const char*, 8> kParts = {"ObjM/Head", "TexF/Body", "objb/HAND",
                                                           "TEXG/head", "ObjF/Hand", "TexM/Body",
                                                           "ObjX/Head", "ObjM/Heads"};
