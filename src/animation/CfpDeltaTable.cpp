@@ -93,11 +93,34 @@ bool bucketHolds(int b, double point) {
     return point >= low - kSlack && point <= high + kSlack;
 }
 
-// The answers are built from the 506 points rather than bucket by bucket: the buckets that hold
-// a point are marked, and each stretch between them gets the search's answer at its first
-// bucket's middle. A single-file conversion used to spend most of its time on a loop over every
-// bucket.
-std::vector<std::uint8_t> buildAnswers() {
+// The answers in two levels: each run of 64 fine buckets names a block of 64 answers, a block of
+// its own where the answer changes inside the run and otherwise one block shared by every run of
+// the same answer. About 1,300 blocks of 64 bytes and 16,384 block numbers are built in
+// microseconds and stay in cache, where one byte for each of the 2^20 buckets cost a single-file
+// conversion most of its time in page faults and filling.
+constexpr int kBlockShift = 6;
+constexpr int kBlockSize = 1 << kBlockShift;
+constexpr int kRuns = DeltaAnswers::kBuckets >> kBlockShift;
+
+struct AnswerTables {
+    std::vector<std::uint16_t> blockOfRun;
+    std::vector<std::uint8_t> blocks;
+
+    std::uint8_t at(int bucket) const {
+        const std::size_t block = blockOfRun[static_cast<std::size_t>(bucket >> kBlockShift)];
+        return blocks[block * kBlockSize + static_cast<std::size_t>(bucket & (kBlockSize - 1))];
+    }
+};
+
+struct Stretch {
+    int first;  // first bucket
+    std::uint8_t answer;
+};
+
+// The buckets as stretches of one answer each, in order: the buckets that hold a point are
+// marked undecided, and each stretch between them gets the search's answer at its first bucket's
+// middle (every difference in it has that answer).
+std::vector<Stretch> answerStretches() {
     std::vector<double> points;
     for (const float t : kTable) {
         points.push_back(static_cast<double>(t) - CfpDeltaTable::kTolerance);
@@ -105,15 +128,15 @@ std::vector<std::uint8_t> buildAnswers() {
     }
     std::sort(points.begin(), points.end());
     constexpr int kLast = DeltaAnswers::kBuckets - 1;
-    std::vector<std::uint8_t> answers(DeltaAnswers::kBuckets);
-    int decidedFrom = 0;  // first bucket not yet filled
-    const auto fillDecided = [&](int end) {
+    std::vector<Stretch> stretches;
+    int decidedFrom = 0;  // first bucket not yet in a stretch
+    const auto addDecided = [&](int end) {
         if (decidedFrom >= end)
             return;
         const int found =
             findDeltaBySearch(static_cast<float>(bucketLow(decidedFrom) + kFineWidth / 2));
-        std::fill(answers.begin() + decidedFrom, answers.begin() + end,
-                  found < 0 ? DeltaAnswers::kNoEntry : static_cast<std::uint8_t>(found));
+        stretches.push_back(
+            {decidedFrom, found < 0 ? DeltaAnswers::kNoEntry : static_cast<std::uint8_t>(found)});
     };
     for (const double point : points) {
         // Bucket edges grow with the bucket number, so the buckets holding a point are one
@@ -131,23 +154,67 @@ std::vector<std::uint8_t> buildAnswers() {
         first = std::max(first, decidedFrom);
         if (last < first)
             continue;
-        fillDecided(first);
-        std::fill(answers.begin() + first, answers.begin() + last + 1, DeltaAnswers::kUndecided);
+        addDecided(first);
+        if (stretches.empty() || stretches.back().answer != DeltaAnswers::kUndecided ||
+            decidedFrom != first)
+            stretches.push_back({first, DeltaAnswers::kUndecided});
         decidedFrom = last + 1;
     }
-    fillDecided(DeltaAnswers::kBuckets);
-    return answers;
+    addDecided(DeltaAnswers::kBuckets);
+    return stretches;
 }
 
-const std::vector<std::uint8_t>& answers() {
-    static const std::vector<std::uint8_t> a = buildAnswers();
+AnswerTables buildAnswers() {
+    const std::vector<Stretch> stretches = answerStretches();
+    AnswerTables t;
+    t.blockOfRun.resize(kRuns);
+    // A run has a block of its own only where a stretch begins inside it.
+    t.blocks.reserve((stretches.size() + 256) * kBlockSize);
+    // One shared block per answer, made when first needed.
+    std::array<int, 256> sharedBlock;
+    sharedBlock.fill(-1);
+    const auto newBlock = [&t] {
+        t.blocks.resize(t.blocks.size() + kBlockSize);
+        return static_cast<int>(t.blocks.size() / kBlockSize) - 1;
+    };
+    std::size_t s = 0;
+    for (int run = 0; run < kRuns; ++run) {
+        const int begin = run * kBlockSize;
+        const int end = begin + kBlockSize;
+        while (s + 1 < stretches.size() && stretches[s + 1].first <= begin)
+            ++s;
+        const bool uniform = s + 1 >= stretches.size() || stretches[s + 1].first >= end;
+        if (uniform) {
+            const std::uint8_t answer = stretches[s].answer;
+            int& block = sharedBlock[answer];
+            if (block < 0) {
+                block = newBlock();
+                std::fill_n(t.blocks.begin() + block * kBlockSize, kBlockSize, answer);
+            }
+            t.blockOfRun[static_cast<std::size_t>(run)] = static_cast<std::uint16_t>(block);
+            continue;
+        }
+        const int block = newBlock();
+        t.blockOfRun[static_cast<std::size_t>(run)] = static_cast<std::uint16_t>(block);
+        for (std::size_t k = s; k < stretches.size() && stretches[k].first < end; ++k) {
+            const int from = std::max(stretches[k].first, begin);
+            const int to = k + 1 < stretches.size() ? std::min(stretches[k + 1].first, end) : end;
+            std::fill(t.blocks.begin() + block * kBlockSize + (from - begin),
+                      t.blocks.begin() + block * kBlockSize + (to - begin), stretches[k].answer);
+        }
+    }
+    return t;
+}
+
+const AnswerTables& answers() {
+    static const AnswerTables a = buildAnswers();
     return a;
 }
 
 }  // namespace
 
-std::span<const std::uint8_t> DeltaAnswers::buckets() {
-    return answers();
+std::uint8_t DeltaAnswers::at(int bucket) {
+    return answers().at(bucket);
 }
 
 int DeltaAnswers::bucketOf(double d) {
@@ -157,8 +224,7 @@ int DeltaAnswers::bucketOf(double d) {
 int findDelta(float d) {
     if (!(d > -kRange && d < kRange))
         return -1;  // beyond the table, or not a number: no entry is that close
-    const std::uint8_t answer =
-        answers()[static_cast<std::size_t>(DeltaAnswers::bucketOf(static_cast<double>(d)))];
+    const std::uint8_t answer = answers().at(DeltaAnswers::bucketOf(static_cast<double>(d)));
     if (answer < DeltaAnswers::kNoEntry)
         return answer;
     if (answer == DeltaAnswers::kNoEntry)

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <span>
 
 namespace kinemor {
 
@@ -31,7 +30,8 @@ struct DeltaAnswers {
     static constexpr int kBuckets = 1 << 20;
     static constexpr std::uint8_t kNoEntry = CfpDeltaTable::kSize;
     static constexpr std::uint8_t kUndecided = CfpDeltaTable::kSize + 1;
-    static std::span<const std::uint8_t> buckets();
+    // The answer held for bucket 0 <= bucket < kBuckets.
+    static std::uint8_t at(int bucket);
     // The bucket of a difference inside the range.
     static int bucketOf(double d);
 };

@@ -148,11 +148,11 @@ std::vector<std::uint8_t> answersBucketByBucket() {
 
 TEST(CfpDeltaTable, AnswerTableEqualsTheOneBuiltBucketByBucket) {
     const std::vector<std::uint8_t> expected = answersBucketByBucket();
-    const std::span<const std::uint8_t> actual = DeltaAnswers::buckets();
-    ASSERT_EQ(actual.size(), expected.size());
     int undecided = 0;
     for (std::size_t b = 0; b < expected.size(); ++b) {
-        ASSERT_EQ(static_cast<int>(actual[b]), static_cast<int>(expected[b])) << "bucket " << b;
+        ASSERT_EQ(static_cast<int>(DeltaAnswers::at(static_cast<int>(b))),
+                  static_cast<int>(expected[b]))
+            << "bucket " << b;
         undecided += expected[b] == DeltaAnswers::kUndecided;
     }
     // The search is left only a few buckets near the points.
