@@ -76,9 +76,9 @@ namespace {
 // therefore only change where an entry comes into or goes out of reach (t minus or plus the
 // tolerance). A fine bucket that holds no such point has one answer for every d in it, found once
 // by the search; the few buckets holding one are left to the search itself.
-constexpr double kRange = 0.1 + 0.00001;
+constexpr double kRange = DeltaAnswers::kRange;
 constexpr double kFineWidth = 2 * kRange / DeltaAnswers::kBuckets;
-constexpr double kFinePerUnit = DeltaAnswers::kBuckets / (2 * kRange);
+constexpr double kFinePerUnit = DeltaAnswers::kBucketsPerUnit;
 // Room around a bucket for where a point really lies: far more than the rounding of d's bucket
 // position and of the float difference d - t near the tolerance (about 1e-13).
 constexpr double kSlack = 1e-11;
@@ -98,7 +98,7 @@ bool bucketHolds(int b, double point) {
 // the same answer. About 1,300 blocks of 64 bytes and 16,384 block numbers are built in
 // microseconds and stay in cache, where one byte for each of the 2^20 buckets cost a single-file
 // conversion most of its time in page faults and filling.
-constexpr int kBlockShift = 6;
+constexpr int kBlockShift = DeltaAnswers::kBlockShift;
 constexpr int kBlockSize = 1 << kBlockShift;
 constexpr int kRuns = DeltaAnswers::kBuckets >> kBlockShift;
 
@@ -221,15 +221,15 @@ int DeltaAnswers::bucketOf(double d) {
     return std::clamp(static_cast<int>((d + kRange) * kFinePerUnit), 0, kBuckets - 1);
 }
 
-int findDelta(float d) {
-    if (!(d > -kRange && d < kRange))
-        return -1;  // beyond the table, or not a number: no entry is that close
-    const std::uint8_t answer = answers().at(DeltaAnswers::bucketOf(static_cast<double>(d)));
-    if (answer < DeltaAnswers::kNoEntry)
-        return answer;
-    if (answer == DeltaAnswers::kNoEntry)
-        return -1;
+DeltaFinder::DeltaFinder()
+    : blockOfRun_(answers().blockOfRun.data()), blocks_(answers().blocks.data()) {}
+
+int DeltaFinder::search(float d) {
     return findDeltaBySearch(d);
+}
+
+int findDelta(float d) {
+    return DeltaFinder().find(d);
 }
 
 }  // namespace kinemor

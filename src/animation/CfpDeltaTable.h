@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace kinemor {
@@ -28,12 +29,47 @@ int findDelta(float d);
 // find none, or kUndecided when an entry's reach ends inside it (then the search decides).
 struct DeltaAnswers {
     static constexpr int kBuckets = 1 << 20;
+    // The buckets cover -kRange..kRange.
+    static constexpr double kRange = 0.1 + 0.00001;
+    static constexpr double kBucketsPerUnit = kBuckets / (2 * kRange);
+    // Buckets are kept in blocks of 1 << kBlockShift.
+    static constexpr int kBlockShift = 6;
     static constexpr std::uint8_t kNoEntry = CfpDeltaTable::kSize;
     static constexpr std::uint8_t kUndecided = CfpDeltaTable::kSize + 1;
     // The answer held for bucket 0 <= bucket < kBuckets.
     static std::uint8_t at(int bucket);
     // The bucket of a difference inside the range.
     static int bucketOf(double d);
+};
+
+// findDelta with the answer tables fetched once, so that a loop over many differences looks each
+// up without a call.
+class DeltaFinder {
+  public:
+    DeltaFinder();
+    int find(float d) const {
+        if (!(d > -DeltaAnswers::kRange && d < DeltaAnswers::kRange))
+            return -1;  // beyond the table, or not a number: no entry is that close
+        int bucket = static_cast<int>((static_cast<double>(d) + DeltaAnswers::kRange) *
+                                      DeltaAnswers::kBucketsPerUnit);
+        bucket = bucket < 0                         ? 0
+                 : bucket >= DeltaAnswers::kBuckets ? DeltaAnswers::kBuckets - 1
+                                                    : bucket;
+        const std::size_t block = blockOfRun_[bucket >> DeltaAnswers::kBlockShift];
+        const std::uint8_t answer =
+            blocks_[(block << DeltaAnswers::kBlockShift) +
+                    static_cast<std::size_t>(bucket & ((1 << DeltaAnswers::kBlockShift) - 1))];
+        if (answer < DeltaAnswers::kNoEntry)
+            return answer;
+        if (answer == DeltaAnswers::kNoEntry)
+            return -1;
+        return search(d);
+    }
+
+  private:
+    static int search(float d);
+    const std::uint16_t* blockOfRun_;
+    const std::uint8_t* blocks_;
 };
 
 // The same search, probe by probe. findDelta gives the same answer faster.
