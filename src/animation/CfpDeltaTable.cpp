@@ -1,8 +1,10 @@
 #include "animation/CfpDeltaTable.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 namespace kinemor {
@@ -93,25 +95,6 @@ bool bucketHolds(int b, double point) {
     return point >= low - kSlack && point <= high + kSlack;
 }
 
-// The answers in two levels: each run of 64 fine buckets names a block of 64 answers, a block of
-// its own where the answer changes inside the run and otherwise one block shared by every run of
-// the same answer. About 1,300 blocks of 64 bytes and 16,384 block numbers are built in
-// microseconds and stay in cache, where one byte for each of the 2^20 buckets cost a single-file
-// conversion most of its time in page faults and filling.
-constexpr int kBlockShift = DeltaAnswers::kBlockShift;
-constexpr int kBlockSize = 1 << kBlockShift;
-constexpr int kRuns = DeltaAnswers::kBuckets >> kBlockShift;
-
-struct AnswerTables {
-    std::vector<std::uint16_t> blockOfRun;
-    std::vector<std::uint8_t> blocks;
-
-    std::uint8_t at(int bucket) const {
-        const std::size_t block = blockOfRun[static_cast<std::size_t>(bucket >> kBlockShift)];
-        return blocks[block * kBlockSize + static_cast<std::size_t>(bucket & (kBlockSize - 1))];
-    }
-};
-
 struct Stretch {
     int first;  // first bucket
     std::uint8_t answer;
@@ -164,65 +147,56 @@ std::vector<Stretch> answerStretches() {
     return stretches;
 }
 
-AnswerTables buildAnswers() {
-    const std::vector<Stretch> stretches = answerStretches();
-    AnswerTables t;
-    t.blockOfRun.resize(kRuns);
-    // A run has a block of its own only where a stretch begins inside it.
-    t.blocks.reserve((stretches.size() + 256) * kBlockSize);
-    // One shared block per answer, made when first needed.
-    std::array<int, 256> sharedBlock;
-    sharedBlock.fill(-1);
-    const auto newBlock = [&t] {
-        t.blocks.resize(t.blocks.size() + kBlockSize);
-        return static_cast<int>(t.blocks.size() / kBlockSize) - 1;
-    };
-    std::size_t s = 0;
-    for (int run = 0; run < kRuns; ++run) {
-        const int begin = run * kBlockSize;
-        const int end = begin + kBlockSize;
-        while (s + 1 < stretches.size() && stretches[s + 1].first <= begin)
-            ++s;
-        const bool uniform = s + 1 >= stretches.size() || stretches[s + 1].first >= end;
-        if (uniform) {
-            const std::uint8_t answer = stretches[s].answer;
-            int& block = sharedBlock[answer];
-            if (block < 0) {
-                block = newBlock();
-                std::fill_n(t.blocks.begin() + block * kBlockSize, kBlockSize, answer);
-            }
-            t.blockOfRun[static_cast<std::size_t>(run)] = static_cast<std::uint16_t>(block);
-            continue;
-        }
-        const int block = newBlock();
-        t.blockOfRun[static_cast<std::size_t>(run)] = static_cast<std::uint16_t>(block);
-        for (std::size_t k = s; k < stretches.size() && stretches[k].first < end; ++k) {
-            const int from = std::max(stretches[k].first, begin);
-            const int to = k + 1 < stretches.size() ? std::min(stretches[k + 1].first, end) : end;
-            std::fill(t.blocks.begin() + block * kBlockSize + (from - begin),
-                      t.blocks.begin() + block * kBlockSize + (to - begin), stretches[k].answer);
-        }
-    }
-    return t;
-}
+// The answers, one byte per bucket, are filled a page of buckets at a time from the stretches
+// the first time a difference falls into the page: a conversion of one small file fills the few
+// pages its differences reach instead of paying for the whole megabyte, and a large one reads
+// each answer with a single load.
+struct Answers {
+    std::vector<Stretch> stretches = answerStretches();
+    std::mutex filling;
+};
 
-const AnswerTables& answers() {
-    static const AnswerTables a = buildAnswers();
+Answers& answers() {
+    static Answers a;
     return a;
 }
 
+std::uint8_t gAnswers[DeltaAnswers::kBuckets];
+std::atomic<bool> gPageFilled[DeltaAnswers::kPages];
+
 }  // namespace
 
+void DeltaFinder::fillPage(std::size_t page) {
+    Answers& a = answers();
+    const std::lock_guard<std::mutex> lock(a.filling);
+    if (gPageFilled[page].load(std::memory_order_relaxed))
+        return;
+    const int begin = static_cast<int>(page) * DeltaAnswers::kPageSize;
+    const int end = begin + DeltaAnswers::kPageSize;
+    const std::vector<Stretch>& stretches = a.stretches;
+    // The stretch that holds the page's first bucket.
+    auto s = std::upper_bound(stretches.begin(), stretches.end(), begin,
+                              [](int bucket, const Stretch& x) { return bucket < x.first; }) -
+             1;
+    for (; s != stretches.end() && s->first < end; ++s) {
+        const int from = std::max(s->first, begin);
+        const int to = s + 1 != stretches.end() ? std::min((s + 1)->first, end) : end;
+        std::fill(gAnswers + from, gAnswers + to, s->answer);
+    }
+    gPageFilled[page].store(true, std::memory_order_release);
+}
+
+namespace {}  // namespace
+
 std::uint8_t DeltaAnswers::at(int bucket) {
-    return answers().at(bucket);
+    return DeltaFinder().answer(bucket);
 }
 
 int DeltaAnswers::bucketOf(double d) {
     return std::clamp(static_cast<int>((d + kRange) * kFinePerUnit), 0, kBuckets - 1);
 }
 
-DeltaFinder::DeltaFinder()
-    : blockOfRun_(answers().blockOfRun.data()), blocks_(answers().blocks.data()) {}
+DeltaFinder::DeltaFinder() : answers_(gAnswers), filled_(gPageFilled) {}
 
 int DeltaFinder::search(float d) {
     return findDeltaBySearch(d);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -32,8 +33,10 @@ struct DeltaAnswers {
     // The buckets cover -kRange..kRange.
     static constexpr double kRange = 0.1 + 0.00001;
     static constexpr double kBucketsPerUnit = kBuckets / (2 * kRange);
-    // Buckets are kept in blocks of 1 << kBlockShift.
-    static constexpr int kBlockShift = 6;
+    // Buckets are filled in pages of kPageSize.
+    static constexpr int kPageShift = 12;
+    static constexpr int kPageSize = 1 << kPageShift;
+    static constexpr int kPages = kBuckets / kPageSize;
     static constexpr std::uint8_t kNoEntry = CfpDeltaTable::kSize;
     static constexpr std::uint8_t kUndecided = CfpDeltaTable::kSize + 1;
     // The answer held for bucket 0 <= bucket < kBuckets.
@@ -55,10 +58,7 @@ class DeltaFinder {
         bucket = bucket < 0                         ? 0
                  : bucket >= DeltaAnswers::kBuckets ? DeltaAnswers::kBuckets - 1
                                                     : bucket;
-        const std::size_t block = blockOfRun_[bucket >> DeltaAnswers::kBlockShift];
-        const std::uint8_t answer =
-            blocks_[(block << DeltaAnswers::kBlockShift) +
-                    static_cast<std::size_t>(bucket & ((1 << DeltaAnswers::kBlockShift) - 1))];
+        const std::uint8_t answer = this->answer(bucket);
         if (answer < DeltaAnswers::kNoEntry)
             return answer;
         if (answer == DeltaAnswers::kNoEntry)
@@ -66,10 +66,19 @@ class DeltaFinder {
         return search(d);
     }
 
+    // The answer of bucket 0 <= bucket < DeltaAnswers::kBuckets.
+    std::uint8_t answer(int bucket) const {
+        const auto page = static_cast<std::size_t>(bucket >> DeltaAnswers::kPageShift);
+        if (!filled_[page].load(std::memory_order_acquire))
+            fillPage(page);
+        return answers_[bucket];
+    }
+
   private:
     static int search(float d);
-    const std::uint16_t* blockOfRun_;
-    const std::uint8_t* blocks_;
+    static void fillPage(std::size_t page);
+    const std::uint8_t* answers_;
+    const std::atomic<bool>* filled_;
 };
 
 // The same search, probe by probe. findDelta gives the same answer faster.
