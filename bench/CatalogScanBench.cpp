@@ -1,11 +1,13 @@
-// Time of one mesh catalog scan over a GameData tree of 20,000 files, against listing the same
-// tree with `find` and with a plain recursive std::filesystem listing. The scan should cost no
-// more than twice the `find` listing.
+// Time of one mesh catalog scan over a GameData tree of 50,000 files in 2,000 folders, against
+// listing the same tree with `find` and with a plain recursive std::filesystem listing.
+// ScanPerFind times both in turn within each iteration and reports the scan's time over find's
+// (counter scan_per_find); the scan should cost at most 1.3 times the `find` listing.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -19,8 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kFiles = 20000;
-constexpr int kPerFolder = 250;
+constexpr int kFiles = 50000;
+constexpr int kPerFolder = 25;
 
 // A GameData tree laid out like the game's: part folders by sex and age, and many loose folders
 // of meshes and textures named by the game's rules. Removed at exit.
@@ -45,11 +47,10 @@ class BenchTree {
         const int folders = kFiles / kPerFolder;
         for (int f = 0; f < folders; ++f) {
             char sub[32];
-            std::snprintf(sub, sizeof sub, "set%03d", f);
-            // Every sixth set goes into a part folder, the others into folders of their own.
-            const fs::path folder =
-                f % 6 == 0 ? gameData / (std::string("Obj") + "MFBG"[(f / 6) % 4]) / "Head"
-                           : gameData / kTops[static_cast<std::size_t>(f % 6)] / sub;
+            std::snprintf(sub, sizeof sub, "set%04d", f);
+            // Four sets go into part folders, the others into folders of their own.
+            const fs::path folder = f < 4 ? gameData / (std::string("Obj") + "MFBG"[f]) / "Head"
+                                          : gameData / kTops[static_cast<std::size_t>(f % 6)] / sub;
             fs::create_directories(folder);
             for (int i = f * kPerFolder; i < (f + 1) * kPerFolder; ++i) {
                 char name[64];
@@ -111,5 +112,35 @@ void FilesystemListing(benchmark::State& state) {
     state.counters["entries"] = static_cast<double>(entries);
 }
 BENCHMARK(FilesystemListing)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void ScanPerFind(benchmark::State& state) {
+    kinemor::MeshCatalog catalog;
+    catalog.setDataFolder(tree().root());
+    const std::string command = "find '" + (tree().root() / "GameData").string() + "' > /dev/null";
+    using Clock = std::chrono::steady_clock;
+    Clock::duration scanning{};
+    Clock::duration finding{};
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        catalog.clear();
+        catalog.scan();
+        benchmark::DoNotOptimize(catalog.nameCount());
+        const auto scanned = Clock::now();
+        if (std::system(command.c_str()) != 0) {
+            state.SkipWithError("find failed");
+            break;
+        }
+        scanning += scanned - start;
+        finding += Clock::now() - scanned;
+    }
+    state.counters["scan_ms"] =
+        std::chrono::duration<double, std::milli>(scanning).count() / state.iterations();
+    state.counters["find_ms"] =
+        std::chrono::duration<double, std::milli>(finding).count() / state.iterations();
+    state.counters["scan_per_find"] = finding.count() > 0 ? static_cast<double>(scanning.count()) /
+                                                                static_cast<double>(finding.count())
+                                                          : 0.0;
+}
+BENCHMARK(ScanPerFind)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace

@@ -1,8 +1,11 @@
 // Speed of the CFP codec on a large skill: decoding a stream of more than 10 MB into a per-frame
-// animation, and encoding that animation again.
+// animation, and encoding that animation again. CopyDecodedFloats is the reference of the same
+// run: a plain copy of every float the stream decodes to; decode into an animation should cost at
+// most four times it, encoding at most twelve times.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <numeric>
 #include <random>
@@ -64,6 +67,24 @@ const Skill& skill() {
     static const Skill s;
     return s;
 }
+
+void CopyDecodedFloats(benchmark::State& state) {
+    const Skill& s = skill();
+    std::vector<float> decoded(static_cast<std::size_t>(s.channels) * kFrames);
+    if (!CfpCodec::decode(s.bytes, decoded))
+        state.SkipWithError("decode failed");
+    std::vector<float> copy(decoded.size());
+    const std::size_t bytes = decoded.size() * sizeof(float);
+    for (auto _ : state) {
+        std::memcpy(copy.data(), decoded.data(), bytes);
+        benchmark::DoNotOptimize(copy.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(bytes));
+    state.counters["floats_MB"] = static_cast<double>(bytes) / 1e6;
+}
+BENCHMARK(CopyDecodedFloats)->Unit(benchmark::kMillisecond);
 
 void DecodeIntoAnimation(benchmark::State& state) {
     const Skill& s = skill();

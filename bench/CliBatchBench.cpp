@@ -1,14 +1,20 @@
 // Converting the demo data's skill files (three text skills and the first skill of the
 // container) to keyframe files and every demo mesh to SKN with the command-line tool: one
 // process per file, against one batch process per command (skills, then meshes).
+// ToSkillSinglePerBatch converts the demo keyframe file to a skill alone and then inside a batch of
+// 20 copies, and reports the CPU per file of both and their ratio (single_per_batch).
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "tools/DemoGameData.h"
@@ -119,6 +125,78 @@ void BM_BatchProcesses(benchmark::State& state) {
     state.counters["files"] = static_cast<double>(d.skills.size() + d.meshes.size());
 }
 BENCHMARK(BM_BatchProcesses)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Runs the tool without a shell in between, so that the CPU of its children is the tool's own.
+bool runTool(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    std::string tool = KINEMOR_CLI;
+    argv.push_back(tool.data());
+    std::vector<std::string> copies = args;
+    for (std::string& a : copies)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int failed = posix_spawn(&pid, tool.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    return failed == 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
+
+double childCpuSeconds() {
+    rusage usage{};
+    ::getrusage(RUSAGE_CHILDREN, &usage);
+    const auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+void ToSkillSinglePerBatch(benchmark::State& state) {
+    DemoData& d = data();
+    const fs::path source = d.folder / "GameData" / "Animation" / "demo-bow.kfd";
+    std::error_code ec;
+    if (!d.ready || !fs::exists(source, ec)) {
+        state.SkipWithError("no demo keyframe file");
+        return;
+    }
+    constexpr int kBatch = 20;
+    const fs::path in = d.folder / "to-skill-in";
+    const fs::path out = d.folder / "to-skill-out";
+    fs::create_directories(in);
+    fs::create_directories(out / "batch");
+    std::vector<std::string> batch = {"--data", d.folder.string(), "to-skill"};
+    for (int i = 0; i < kBatch; ++i) {
+        const fs::path copy = in / ("bow" + std::to_string(i) + ".kfd");
+        fs::copy_file(source, copy, fs::copy_options::overwrite_existing);
+        batch.push_back(copy.string());
+    }
+    batch.insert(batch.end(), {"-o", (out / "batch").string()});
+    const std::vector<std::string> single = {"--data",   d.folder.string(),
+                                             "to-skill", (in / "bow0.kfd").string(),
+                                             "-o",       (out / "one.cmx").string()};
+    double singleCpu = 0;
+    double batchCpu = 0;
+    for (auto _ : state) {
+        const double start = childCpuSeconds();
+        if (!runTool(single))
+            state.SkipWithError("the single conversion failed");
+        const double between = childCpuSeconds();
+        if (!runTool(batch))
+            state.SkipWithError("the batch failed");
+        singleCpu += between - start;
+        batchCpu += (childCpuSeconds() - between) / kBatch;
+    }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["single_cpu_ms"] = 1e3 * singleCpu / n;
+    state.counters["batch_cpu_ms_per_file"] = 1e3 * batchCpu / n;
+    state.counters["single_per_batch"] = batchCpu > 0 ? singleCpu / batchCpu : 0.0;
+}
+BENCHMARK(ToSkillSinglePerBatch)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 }  // namespace
 }  // namespace kinemor

@@ -1,8 +1,10 @@
 #include "animation/CfpDeltaTable.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 namespace kinemor {
@@ -72,122 +74,136 @@ namespace {
 
 // The search's answer is fixed whenever at most one entry lies within the tolerance of d: if one
 // does, every other probe is more than the tolerance away on the correct side and steers the
-// search towards it; if none does, the search fails. Only where two or more entries match (close
-// to zero, where entries crowd) does the order of probes decide. So d is first placed in one of
-// 65,536 equal buckets, whose precomputed window names every entry that could match a
-// value inside it; the window is scanned, and only with two matches is the search run.
-constexpr int kBuckets = 65536;
-constexpr double kRange = 0.1 + 0.00001;
-constexpr double kMargin = 0.000004;
-constexpr double kBucketWidth = 2 * kRange / kBuckets;
-// Buckets are found by multiplying: where the product and the quotient differ (d within a few
-// units of the last place of a bucket's edge), the margin still covers every entry near d.
-constexpr double kBucketsPerUnit = kBuckets / (2 * kRange);
-
-struct Window {
-    std::uint8_t first;
-    std::uint8_t last;  // first > last: empty
-};
-
-std::array<Window, kBuckets> buildWindows() {
-    std::array<Window, kBuckets> windows{};
-    int first = 0;
-    for (int b = 0; b < kBuckets; ++b) {
-        const double low = -kRange + b * kBucketWidth - kMargin;
-        const double high = -kRange + (b + 1) * kBucketWidth + kMargin;
-        while (first < CfpDeltaTable::kSize && kTable[static_cast<std::size_t>(first)] < low)
-            ++first;
-        int last = first - 1;
-        while (last + 1 < CfpDeltaTable::kSize &&
-               kTable[static_cast<std::size_t>(last + 1)] <= high)
-            ++last;
-        windows[static_cast<std::size_t>(b)] = {static_cast<std::uint8_t>(first),
-                                                static_cast<std::uint8_t>(std::max(last, 0))};
-        if (last < first)
-            windows[static_cast<std::size_t>(b)] = {1, 0};
-    }
-    return windows;
-}
-
-const std::array<Window, kBuckets>& windows() {
-    static const std::array<Window, kBuckets> w = buildWindows();
-    return w;
-}
-
-// A finer level in front of the windows answers most values at once. Along the line of
-// differences the answer can only change where an entry comes into or goes out of reach (t minus
-// or plus the tolerance): the probes that do not match compare d with entries that stay out of
-// reach, each on the same side. A fine bucket that holds no such point therefore has one answer
-// for every d in it, found once by the search; buckets holding one are left to the windows.
-constexpr int kFineBuckets = 1 << 20;
-constexpr double kFineWidth = 2 * kRange / kFineBuckets;
-constexpr double kFinePerUnit = kFineBuckets / (2 * kRange);
-constexpr std::uint8_t kNoEntry = CfpDeltaTable::kSize;
-constexpr std::uint8_t kUndecided = CfpDeltaTable::kSize + 1;
+// search towards it; if none does, the search fails. Along the line of differences the answer can
+// therefore only change where an entry comes into or goes out of reach (t minus or plus the
+// tolerance). A fine bucket that holds no such point has one answer for every d in it, found once
+// by the search; the few buckets holding one are left to the search itself.
+constexpr double kRange = DeltaAnswers::kRange;
+constexpr double kFineWidth = 2 * kRange / DeltaAnswers::kBuckets;
+constexpr double kFinePerUnit = DeltaAnswers::kBucketsPerUnit;
 // Room around a bucket for where a point really lies: far more than the rounding of d's bucket
 // position and of the float difference d - t near the tolerance (about 1e-13).
 constexpr double kSlack = 1e-11;
 
-std::vector<std::uint8_t> buildAnswers() {
+double bucketLow(int b) {
+    return -kRange + b * kFineWidth;
+}
+
+bool bucketHolds(int b, double point) {
+    const double low = bucketLow(b);
+    const double high = low + kFineWidth;
+    return point >= low - kSlack && point <= high + kSlack;
+}
+
+struct Stretch {
+    int first;  // first bucket
+    std::uint8_t answer;
+};
+
+// The buckets as stretches of one answer each, in order: the buckets that hold a point are
+// marked undecided, and each stretch between them gets the search's answer at its first bucket's
+// middle (every difference in it has that answer).
+std::vector<Stretch> answerStretches() {
     std::vector<double> points;
     for (const float t : kTable) {
         points.push_back(static_cast<double>(t) - CfpDeltaTable::kTolerance);
         points.push_back(static_cast<double>(t) + CfpDeltaTable::kTolerance);
     }
     std::sort(points.begin(), points.end());
-    std::vector<std::uint8_t> answers(kFineBuckets);
-    std::size_t next = 0;  // the first point not below the current bucket
-    std::size_t answeredAt = points.size() + 1;
-    std::uint8_t answer = kUndecided;
-    for (int b = 0; b < kFineBuckets; ++b) {
-        const double low = -kRange + b * kFineWidth;
-        const double high = low + kFineWidth;
-        while (next < points.size() && points[next] < low - kSlack)
-            ++next;
-        if (next < points.size() && points[next] <= high + kSlack) {
-            answers[static_cast<std::size_t>(b)] = kUndecided;
+    constexpr int kLast = DeltaAnswers::kBuckets - 1;
+    std::vector<Stretch> stretches;
+    int decidedFrom = 0;  // first bucket not yet in a stretch
+    const auto addDecided = [&](int end) {
+        if (decidedFrom >= end)
+            return;
+        const int found =
+            findDeltaBySearch(static_cast<float>(bucketLow(decidedFrom) + kFineWidth / 2));
+        stretches.push_back(
+            {decidedFrom, found < 0 ? DeltaAnswers::kNoEntry : static_cast<std::uint8_t>(found)});
+    };
+    for (const double point : points) {
+        // Bucket edges grow with the bucket number, so the buckets holding a point are one
+        // stretch around the one its position names.
+        const int guess = std::clamp(static_cast<int>((point + kRange) * kFinePerUnit), 0, kLast);
+        // The slack is far wider than the rounding of the guess, so the guess always holds it.
+        if (!bucketHolds(guess, point))
             continue;
-        }
-        // Between the same two points the answer is the same: search once per stretch.
-        if (answeredAt != next) {
-            const int found = findDeltaBySearch(static_cast<float>(low + kFineWidth / 2));
-            answer = found < 0 ? kNoEntry : static_cast<std::uint8_t>(found);
-            answeredAt = next;
-        }
-        answers[static_cast<std::size_t>(b)] = answer;
+        int first = guess;
+        while (first > 0 && bucketHolds(first - 1, point))
+            --first;
+        int last = guess;
+        while (last < kLast && bucketHolds(last + 1, point))
+            ++last;
+        first = std::max(first, decidedFrom);
+        if (last < first)
+            continue;
+        addDecided(first);
+        if (stretches.empty() || stretches.back().answer != DeltaAnswers::kUndecided ||
+            decidedFrom != first)
+            stretches.push_back({first, DeltaAnswers::kUndecided});
+        decidedFrom = last + 1;
     }
-    return answers;
+    addDecided(DeltaAnswers::kBuckets);
+    return stretches;
 }
 
-const std::vector<std::uint8_t>& answers() {
-    static const std::vector<std::uint8_t> a = buildAnswers();
+// The answers, one byte per bucket, are filled a page of buckets at a time from the stretches
+// the first time a difference falls into the page: a conversion of one small file fills the few
+// pages its differences reach instead of paying for the whole megabyte, and a large one reads
+// each answer with a single load.
+struct Answers {
+    std::vector<Stretch> stretches = answerStretches();
+    std::mutex filling;
+};
+
+Answers& answers() {
+    static Answers a;
     return a;
 }
 
+std::uint8_t gAnswers[DeltaAnswers::kBuckets];
+std::atomic<bool> gPageFilled[DeltaAnswers::kPages];
+
 }  // namespace
 
-int findDelta(float d) {
-    if (!(d > -kRange && d < kRange))
-        return -1;  // beyond the table, or not a number: no entry is that close
-    const double position = static_cast<double>(d) + kRange;
-    const int fine = std::clamp(static_cast<int>(position * kFinePerUnit), 0, kFineBuckets - 1);
-    const std::uint8_t answer = answers()[static_cast<std::size_t>(fine)];
-    if (answer < kNoEntry)
-        return answer;
-    if (answer == kNoEntry)
-        return -1;
-    const int b = std::clamp(static_cast<int>(position * kBucketsPerUnit), 0, kBuckets - 1);
-    const Window w = windows()[static_cast<std::size_t>(b)];
-    int found = -1;
-    for (int i = w.first; i <= w.last; ++i) {
-        const float t = kTable[static_cast<std::size_t>(i)];
-        if (std::fabs(d - t) < CfpDeltaTable::kTolerance) {
-            if (found >= 0)
-                return findDeltaBySearch(d);
-            found = i;
-        }
+void DeltaFinder::fillPage(std::size_t page) {
+    Answers& a = answers();
+    const std::lock_guard<std::mutex> lock(a.filling);
+    if (gPageFilled[page].load(std::memory_order_relaxed))
+        return;
+    const int begin = static_cast<int>(page) * DeltaAnswers::kPageSize;
+    const int end = begin + DeltaAnswers::kPageSize;
+    const std::vector<Stretch>& stretches = a.stretches;
+    // The stretch that holds the page's first bucket.
+    auto s = std::upper_bound(stretches.begin(), stretches.end(), begin,
+                              [](int bucket, const Stretch& x) { return bucket < x.first; }) -
+             1;
+    for (; s != stretches.end() && s->first < end; ++s) {
+        const int from = std::max(s->first, begin);
+        const int to = s + 1 != stretches.end() ? std::min((s + 1)->first, end) : end;
+        std::fill(gAnswers + from, gAnswers + to, s->answer);
     }
-    return found;
+    gPageFilled[page].store(true, std::memory_order_release);
+}
+
+namespace {}  // namespace
+
+std::uint8_t DeltaAnswers::at(int bucket) {
+    return DeltaFinder().answer(bucket);
+}
+
+int DeltaAnswers::bucketOf(double d) {
+    return std::clamp(static_cast<int>((d + kRange) * kFinePerUnit), 0, kBuckets - 1);
+}
+
+DeltaFinder::DeltaFinder() : answers_(gAnswers), filled_(gPageFilled) {}
+
+int DeltaFinder::search(float d) {
+    return findDeltaBySearch(d);
+}
+
+int findDelta(float d) {
+    return DeltaFinder().find(d);
 }
 
 }  // namespace kinemor

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
 
 namespace kinemor {
 
@@ -21,6 +24,62 @@ class CfpDeltaTable {
 // the whole table (lo = 0, hi = 252, compare at the middle); several entries near zero lie within
 // that distance of each other, so this exact order decides which byte is written.
 int findDelta(float d);
+
+// The table findDelta answers from: the differences from just below -0.1 to just above 0.1 in
+// 2^20 equal buckets, each holding the entry every difference in it finds, kNoEntry when they
+// find none, or kUndecided when an entry's reach ends inside it (then the search decides).
+struct DeltaAnswers {
+    static constexpr int kBuckets = 1 << 20;
+    // The buckets cover -kRange..kRange.
+    static constexpr double kRange = 0.1 + 0.00001;
+    static constexpr double kBucketsPerUnit = kBuckets / (2 * kRange);
+    // Buckets are filled in pages of kPageSize.
+    static constexpr int kPageShift = 12;
+    static constexpr int kPageSize = 1 << kPageShift;
+    static constexpr int kPages = kBuckets / kPageSize;
+    static constexpr std::uint8_t kNoEntry = CfpDeltaTable::kSize;
+    static constexpr std::uint8_t kUndecided = CfpDeltaTable::kSize + 1;
+    // The answer held for bucket 0 <= bucket < kBuckets.
+    static std::uint8_t at(int bucket);
+    // The bucket of a difference inside the range.
+    static int bucketOf(double d);
+};
+
+// findDelta with the answer tables fetched once, so that a loop over many differences looks each
+// up without a call.
+class DeltaFinder {
+  public:
+    DeltaFinder();
+    int find(float d) const {
+        if (!(d > -DeltaAnswers::kRange && d < DeltaAnswers::kRange))
+            return -1;  // beyond the table, or not a number: no entry is that close
+        int bucket = static_cast<int>((static_cast<double>(d) + DeltaAnswers::kRange) *
+                                      DeltaAnswers::kBucketsPerUnit);
+        bucket = bucket < 0                         ? 0
+                 : bucket >= DeltaAnswers::kBuckets ? DeltaAnswers::kBuckets - 1
+                                                    : bucket;
+        const std::uint8_t answer = this->answer(bucket);
+        if (answer < DeltaAnswers::kNoEntry)
+            return answer;
+        if (answer == DeltaAnswers::kNoEntry)
+            return -1;
+        return search(d);
+    }
+
+    // The answer of bucket 0 <= bucket < DeltaAnswers::kBuckets.
+    std::uint8_t answer(int bucket) const {
+        const auto page = static_cast<std::size_t>(bucket >> DeltaAnswers::kPageShift);
+        if (!filled_[page].load(std::memory_order_acquire))
+            fillPage(page);
+        return answers_[bucket];
+    }
+
+  private:
+    static int search(float d);
+    static void fillPage(std::size_t page);
+    const std::uint8_t* answers_;
+    const std::atomic<bool>* filled_;
+};
 
 // The same search, probe by probe. findDelta gives the same answer faster.
 int findDeltaBySearch(float d);

@@ -1,5 +1,8 @@
 #include "gamedata/MeshCatalog.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <system_error>
 #include <unordered_set>
 
@@ -181,6 +184,28 @@ int classifyName(std::pair<int, int> byFolder, std::string_view baseName, int ki
     return isMesh ? MeshCatalog::kPropMesh : MeshCatalog::kPropTexture;
 }
 
+// A folder's identity on its device: two paths reach the same folder exactly when they name the
+// same device and node, which one stat per folder tells without resolving every link of the path.
+struct FolderId {
+    std::uint64_t device;
+    std::uint64_t node;
+    bool operator==(const FolderId&) const = default;
+};
+
+struct FolderIdHash {
+    std::size_t operator()(const FolderId& id) const {
+        return std::hash<std::uint64_t>()(id.node * 0x9E3779B97F4A7C15ull ^ id.device);
+    }
+};
+
+bool folderId(const std::string& path, FolderId& id) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return false;
+    id = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+    return true;
+}
+
 struct FoundFile {
     std::int32_t folder;  // index into the walk's folder list
     std::int32_t code;
@@ -215,35 +240,37 @@ void MeshCatalog::scan() {
     std::vector<std::string> walkFolders;
     // The data may come from a system where folder names are case-insensitive.
     walkFolders.push_back(resolveGamePath(dataFolder_ / "GameData").native());
-    std::unordered_set<std::string> visited;
+    std::unordered_set<FolderId, FolderIdHash> visited;
     std::vector<FoundFile> files;
     for (std::size_t f = 0; f < walkFolders.size(); ++f) {
-        std::error_code ec;
-        const fs::path folderPath(walkFolders[f]);
         // A folder reached again through a link is not walked twice, so link loops end.
-        const fs::path canonical = fs::canonical(folderPath, ec);
-        if (ec || !visited.insert(canonical.native()).second) {
+        FolderId id{};
+        if (!folderId(walkFolders[f], id) || !visited.insert(id).second) {
             continue;
         }
-        fs::directory_iterator it(folderPath, fs::directory_options::skip_permission_denied, ec);
-        if (ec) {
+        // The folder is read with the system's own listing: building a path object for each of
+        // tens of thousands of entries cost more than reading them. An entry's path is the
+        // folder's and its name joined by '/', as the path of a listed entry is.
+        DIR* const dir = ::opendir(walkFolders[f].c_str());
+        if (dir == nullptr) {
             continue;
         }
-        const auto byFolder = folderRule(walkFolders[f]);
-        for (fs::directory_iterator end; it != end; it.increment(ec)) {
-            if (ec) {
-                break;
-            }
-            const std::string& full = it->path().native();
-            const std::size_t slash = full.rfind('/');
-            const std::string_view name =
-                std::string_view(full).substr(slash == std::string::npos ? 0 : slash + 1);
+        const std::string folder = walkFolders[f];
+        const auto byFolder = folderRule(folder);
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string_view name(entry->d_name);
             if (name.empty() || name.front() == '.') {
                 continue;
             }
-            std::error_code typeError;
-            if (it->is_directory(typeError)) {
-                walkFolders.push_back(full);
+            // A link or an entry of unknown type is a folder when what it leads to is one.
+            bool isFolder = entry->d_type == DT_DIR;
+            if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+                struct stat info {};
+                const std::string full = folder + '/' + std::string(name);
+                isFolder = ::stat(full.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+            }
+            if (isFolder) {
+                walkFolders.push_back(folder + '/' + std::string(name));
                 continue;
             }
             std::string_view base;
@@ -256,6 +283,7 @@ void MeshCatalog::scan() {
             files.push_back({static_cast<std::int32_t>(f), classifyName(byFolder, base, kind),
                              kind == 0 && equalNoCase(extension, "bmf"), std::string(base)});
         }
+        ::closedir(dir);
     }
 
     catalogNames_.clear();

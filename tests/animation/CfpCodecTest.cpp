@@ -111,6 +111,54 @@ TEST(CfpDeltaTable, FastLookupAgreesWithTheSearchEverywhere) {
         ASSERT_EQ(findDelta(d), findDeltaBySearch(d)) << d;
 }
 
+// The answer table as it was first built, bucket by bucket: every bucket that no point (an
+// entry plus or minus the tolerance) reaches takes the search's answer at its middle.
+std::vector<std::uint8_t> answersBucketByBucket() {
+    constexpr double kRange = 0.1 + 0.00001;
+    constexpr double kWidth = 2 * kRange / DeltaAnswers::kBuckets;
+    constexpr double kSlack = 1e-11;
+    std::vector<double> points;
+    for (const float t : CfpDeltaTable::values()) {
+        points.push_back(static_cast<double>(t) - CfpDeltaTable::kTolerance);
+        points.push_back(static_cast<double>(t) + CfpDeltaTable::kTolerance);
+    }
+    std::sort(points.begin(), points.end());
+    std::vector<std::uint8_t> answers(DeltaAnswers::kBuckets);
+    std::size_t next = 0;
+    std::size_t answeredAt = points.size() + 1;
+    std::uint8_t answer = DeltaAnswers::kUndecided;
+    for (int b = 0; b < DeltaAnswers::kBuckets; ++b) {
+        const double low = -kRange + b * kWidth;
+        const double high = low + kWidth;
+        while (next < points.size() && points[next] < low - kSlack)
+            ++next;
+        if (next < points.size() && points[next] <= high + kSlack) {
+            answers[static_cast<std::size_t>(b)] = DeltaAnswers::kUndecided;
+            continue;
+        }
+        if (answeredAt != next) {
+            const int found = findDeltaBySearch(static_cast<float>(low + kWidth / 2));
+            answer = found < 0 ? DeltaAnswers::kNoEntry : static_cast<std::uint8_t>(found);
+            answeredAt = next;
+        }
+        answers[static_cast<std::size_t>(b)] = answer;
+    }
+    return answers;
+}
+
+TEST(CfpDeltaTable, AnswerTableEqualsTheOneBuiltBucketByBucket) {
+    const std::vector<std::uint8_t> expected = answersBucketByBucket();
+    int undecided = 0;
+    for (std::size_t b = 0; b < expected.size(); ++b) {
+        ASSERT_EQ(static_cast<int>(DeltaAnswers::at(static_cast<int>(b))),
+                  static_cast<int>(expected[b]))
+            << "bucket " << b;
+        undecided += expected[b] == DeltaAnswers::kUndecided;
+    }
+    // The search is left only a few buckets near the points.
+    EXPECT_LT(undecided, 2000);
+}
+
 TEST(CfpCodec, DeltaCodesAddTableEntries) {
     // 0x7E adds nothing, 0xFC adds 0.1, 0x00 takes 0.1 away.
     const Bytes in = {0x7E, 0xFC, 0xFC, 0x00, 189};

@@ -4,9 +4,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <unordered_set>
 #include <vector>
 
 #include "gamedata/AnimationCatalog.h"
@@ -395,6 +401,150 @@ TEST(MeshCatalogWalk, ListsFiftyThousandFilesWithoutDroppingAny) {
     const auto last = catalog.nthName(kEach - 1, 4, kMesh, 0);
     ASSERT_TRUE(last.has_value());
     EXPECT_TRUE(catalog.pathOf(*last, 4, kMesh, 0).has_value());
+}
+
+// One listed file as the walk found it.
+struct WalkedFile {
+    std::string folder;
+    std::string base;
+    bool isBmf = false;
+    int code = -1;
+};
+
+// The walk as it was first written: breadth first, every folder resolved to its canonical path
+// so that a folder reached again through a link is passed over.
+std::vector<WalkedFile> walkByCanonicalPaths(const fs::path& gameData) {
+    std::vector<std::string> folders{gameData.native()};
+    std::unordered_set<std::string> visited;
+    std::vector<WalkedFile> files;
+    for (std::size_t f = 0; f < folders.size(); ++f) {
+        std::error_code ec;
+        const fs::path folder(folders[f]);
+        const fs::path canonical = fs::canonical(folder, ec);
+        if (ec || !visited.insert(canonical.native()).second)
+            continue;
+        fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec);
+        if (ec)
+            continue;
+        for (fs::directory_iterator end; it != end; it.increment(ec)) {
+            if (ec)
+                break;
+            const std::string name = it->path().filename().native();
+            if (name.empty() || name.front() == '.')
+                continue;
+            std::error_code typeError;
+            if (it->is_directory(typeError)) {
+                folders.push_back(it->path().native());
+                continue;
+            }
+            const std::size_t dot = name.find('.');
+            const std::string base = name.substr(0, dot);
+            const std::string extension = dot == std::string::npos ? "" : name.substr(dot + 1);
+            const int code = MeshCatalog::classify(folders[f], base, extension);
+            if (code >= 0)
+                files.push_back({folders[f], base, extension == "bmf" || extension == "BMF", code});
+        }
+    }
+    return files;
+}
+
+// A GameData tree of 50,000 files in 2,000 folders at several depths: part folders in mixed
+// case, loose folders of names of every kind, and links that loop, that reach a folder before
+// or after its own path does, and that reach one folder outside twice.
+void addLargeTree(GameDataTree& tree, const fs::path& outside) {
+    static constexpr std::array<const char*, 10> kPatterns = {"xskin-c%03dma_x-HEAD-HEAD.skn",
+                                                              "xskin-b%03dfafit_x-PELVIS-BODY.bmf",
+                                                              "xskin-hu%03dhand-hand01.skn",
+                                                              "C%03dMAlgt_x.bmp",
+                                                              "B%03dFAFitmed_x.bmp",
+                                                              "HUAL%03dlgt.bmp",
+                                                              "xskin-hm%03dhand-hand01.SKN",
+                                                              "prop%03d.skn",
+                                                              "readme%03d.txt",
+                                                              "xskin-c%03dfc_x-HEAD-HEAD.bmf"};
+    static constexpr std::array<const char*, 8> kParts = {"ObjM/Head", "TexF/Body", "objb/HAND",
+                                                          "TEXG/head", "ObjF/Hand", "TexM/Body",
+                                                          "ObjX/Head", "ObjM/Heads"};
+    constexpr int kFolders = 2000;
+    constexpr int kPerFolder = 25;
+    for (int f = 0; f < kFolders; ++f) {
+        char folder[64];
+        if (f < 8)
+            std::snprintf(folder, sizeof folder, "%s", kParts[static_cast<std::size_t>(f)]);
+        else if (f % 3 == 0)
+            std::snprintf(folder, sizeof folder, "Sets/s%02d/deep/d%04d", f % 17, f);
+        else
+            std::snprintf(folder, sizeof folder, "Loose%02d/f%04d", f % 23, f);
+        const fs::path path = tree.gameData() / folder;
+        fs::create_directories(path);
+        for (int i = 0; i < kPerFolder; ++i) {
+            char name[64];
+            std::snprintf(name, sizeof name, kPatterns[static_cast<std::size_t>((f + i) % 10)],
+                          i + f % 40 * kPerFolder);
+            std::ofstream(path / name).put('\0');
+        }
+    }
+    tree.addLink("Sets/s01/up", "..");
+    tree.addLink("Loose03/f0004/back", tree.gameData() / "Loose03");
+    tree.addLink("AEarly", tree.gameData() / "Sets/s05/deep");
+    tree.addLink("Loose07/late", tree.gameData() / "ObjM");
+    tree.addLink("Outside", outside);
+    tree.addLink("Sets/s02/OutsideAgain", outside);
+    tree.addLink("Broken", "does-not-exist");
+}
+
+TEST(MeshCatalogWalk, FiftyThousandFilesGiveTheSameCatalogAsTheWalkByCanonicalPaths) {
+    GameDataTree tree;
+    testing::ScratchFolder outside("gamedata-outside");
+    outside.write("xskin-c901ma_out-HEAD-HEAD.skn", "");
+    outside.write("C901MAdrk_out.bmp", "");
+    addLargeTree(tree, outside.path());
+
+    const std::vector<WalkedFile> walked = walkByCanonicalPaths(tree.gameData());
+    MeshCatalog catalog;
+    catalog.setDataFolder(tree.dataFolder());
+    catalog.scan();
+    catalog.filter().filterOn = false;
+
+    int expectedFirst = 0;
+    for (int group = 0; group < MeshCatalog::kGroups; ++group) {
+        const int shared = group < 2 ? 5 : group < 4 ? 6 : -1;
+        for (const bool isMesh : {kMesh, kTexture}) {
+            for (int category = 0; category < MeshCatalog::kCategories; ++category) {
+                std::vector<const WalkedFile*> expected;
+                if (group < 4 || category == 0) {
+                    for (const WalkedFile& file : walked) {
+                        if (file.code == MeshCatalog::classCode(group, isMesh, category) ||
+                            (shared >= 0 &&
+                             file.code == MeshCatalog::classCode(shared, isMesh, category)))
+                            expected.push_back(&file);
+                    }
+                }
+                const auto [first, last] = catalog.range(group, isMesh, category);
+                ASSERT_EQ(first, expectedFirst) << group << isMesh << category;
+                ASSERT_EQ(last - first + 1, static_cast<int>(expected.size()))
+                    << group << isMesh << category;
+                std::map<std::string, const WalkedFile*> firstOfName;
+                for (std::size_t k = 0; k < expected.size(); ++k) {
+                    const WalkedFile& file = *expected[k];
+                    const auto name = catalog.nameAt(first + static_cast<int>(k));
+                    ASSERT_TRUE(name.has_value());
+                    ASSERT_EQ(*name, file.base);
+                    firstOfName.emplace(file.base, &file);
+                }
+                // The first file of a base name in the range gives the path.
+                for (const auto& [base, owner] : firstOfName) {
+                    const char* extension = owner->isBmf ? ".bmf" : isMesh ? ".skn" : ".bmp";
+                    ASSERT_EQ(catalog.pathOf(base, group, isMesh, category),
+                              owner->folder + '/' + owner->base + extension);
+                }
+                expectedFirst += static_cast<int>(expected.size());
+            }
+        }
+    }
+    EXPECT_EQ(catalog.nameCount(), expectedFirst);
+    // Links to folders walked through their own paths add nothing; the outside folder counts once.
+    EXPECT_GT(expectedFirst, 40000);
 }
 
 }  // namespace
