@@ -4,6 +4,7 @@
 #include <string>
 #include <variant>
 
+#include "commands/ControlCommands.h"
 #include "commands/MenuCommand.h"
 #include "core/Message.h"
 #include "scene/LightsCameraState.h"
@@ -18,24 +19,7 @@ class Scene;
 // (commands/Execute.h). Each carries the values its control or menu item gives; nothing is
 // written into the scene before the command runs.
 
-// --- control panel ---------------------------------------------------------------------------
-
-// A control of the lights and camera page. value: the turntable mode (Rotation), the viewpoint
-// preset (Viewpoint) or the setting to show (SelectItem). working: the page's copy of the shown
-// setting as its sliders, boxes and colour button left it (Sliders, Colour).
-struct LightsCameraCommand {
-    LightsCode code = LightsCode::Rotation;
-    int value = 0;
-    ViewSetting working;
-};
-
-// A control of the character page or the joint controls, or the view's own reports (backdrop
-// result, textures released) and the capture command.
-struct CharacterCommand {
-    CharacterCode code = CharacterCode::Arrangement;
-    int value = 0;
-    std::string name;
-};
+// --- control panel: one command per control (commands/ControlCommands.h) -------------------
 
 // --- menu ------------------------------------------------------------------------------------
 
@@ -91,11 +75,17 @@ struct WriteStateFileCommand {};
 struct LoadStateFileCommand {};
 
 using Command = std::variant<
-    LightsCameraCommand, CharacterCommand, SetSpeedCommand, StepCommand, ToggleShowBlendCommand,
-    ToggleOldSliderOrderCommand, ReloadFileListsCommand, ResetViewDefaultsCommand,
-    SelectTreeCommand, AddNodeCommand, RemoveNodeCommand, ChangeNodeKindCommand,
-    SetNodeActionCommand, SetLoopValueCommand, RunSequenceCommand, HaltSequenceCommand,
-    WriteStateFileCommand, LoadStateFileCommand,
+    // lights and camera page
+    SetTurntable, ChooseViewpoint, ShowViewSetting, SetViewSlider, SetViewFlag, SetViewColour,
+    KeepViewEdit, AddBackdropPicture,
+    // character page and joint controls
+    SetArrangement, ControlFigure, SetCharacterType, ChoosePart, SetTextureFilter, SetBodyShape,
+    SetSkinTone, ChooseJoint, SetStepSize, SetJointSlider, SetEditTime, SetEditSpread,
+    // menu and sequencing page
+    SetSpeedCommand, StepCommand, ToggleShowBlendCommand, ToggleOldSliderOrderCommand,
+    ReloadFileListsCommand, ResetViewDefaultsCommand, SelectTreeCommand, AddNodeCommand,
+    RemoveNodeCommand, ChangeNodeKindCommand, SetNodeActionCommand, SetLoopValueCommand,
+    RunSequenceCommand, HaltSequenceCommand, WriteStateFileCommand, LoadStateFileCommand,
     // menu commands (commands/MenuCommand.h)
     NewPoseLibraryCommand, LoadPoseLibraryCommand, SavePoseLibraryCommand, SelectPoseCommand,
     SavePoseToLibraryCommand, LoadKeyframesCommand, SaveKeyframesCommand, ConvertToCfpCommand,

@@ -14,71 +14,18 @@ class ScopeOf {
                     ? static_cast<std::size_t>(scene.sequencer.selected())
                     : 0) {}
 
-    CommandScope operator()(const LightsCameraCommand& c) const {
+    // The control panel's commands state their parts themselves (commands/ControlCommands.h).
+    template <typename C>
+    requires requires { C::kTouches; }
+    CommandScope operator()(const C&) const {
+        constexpr ControlTouches t = C::kTouches;
         CommandScope s;
-        if (c.code == LightsCode::KeyTimes)
-            return s;
-        s.lightsCamera = true;
-        // The background colour is also the controlled figure's own.
-        if (c.code == LightsCode::Colour)
-            s.appearance[figure_] = true;
-        return s;
-    }
-
-    CommandScope operator()(const CharacterCommand& c) const {
-        CommandScope s;
-        switch (c.code) {
-            case CharacterCode::Arrangement:
-            case CharacterCode::ControlledFigure:
-                // Visibility and placement of both, and the background of the new figure.
-                s.appearance = {true, true};
-                s.lightsCamera = true;
-                s.settings = true;
-                break;
-            case CharacterCode::CharacterType:
-                // The animation follows the figure's skeleton.
-                s.appearance[figure_] = true;
-                s.animation[figure_] = true;
-                break;
-            case CharacterCode::BodyMesh:
-            case CharacterCode::BodyTexture:
-            case CharacterCode::HeadMesh:
-            case CharacterCode::HeadTexture:
-                s.appearance[figure_] = true;
-                break;
-            case CharacterCode::JointSlider1:
-            case CharacterCode::JointSlider2:
-            case CharacterCode::JointSlider3:
-                s.animation[figure_] = true;
-                s.settings = true;
-                break;
-            case CharacterCode::Joint:
-            case CharacterCode::SliderResolution:
-            case CharacterCode::AnimationTime:
-            case CharacterCode::EditPre:
-            case CharacterCode::EditSpread:
-            case CharacterCode::EditPost:
-            case CharacterCode::SliderOrder:
-                // Each first commits the pending joint edit.
-                s.animation[figure_] = true;
-                s.settings = true;
-                break;
-            case CharacterCode::BackdropPicture:
-            case CharacterCode::BackdropResult:
-                s.lightsCamera = true;
-                break;
-            case CharacterCode::ReleaseTextures:
-                s.appearance = {true, true};
-                break;
-            case CharacterCode::Filter:
-            case CharacterCode::BodyShape:
-            case CharacterCode::SkinTone:
-            case CharacterCode::ReloadFileLists:
-                s.settings = true;
-                break;
-            case CharacterCode::Capture:
-                break;
-        }
+        s.lightsCamera = t.lightsCamera;
+        s.animation[figure_] = t.figureAnimation;
+        s.appearance[figure_] = t.figureAppearance;
+        if (t.bothAppearances)
+            s.appearance = {true, true};
+        s.settings = t.settings;
         return s;
     }
 

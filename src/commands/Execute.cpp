@@ -17,19 +17,96 @@ class Executor {
   public:
     Executor(Scene& scene, Prompts& prompts) : scene_(scene), prompts_(prompts) {}
 
-    CommandResult operator()(const LightsCameraCommand& c) {
-        CommandResult r;
-        if (c.code == LightsCode::Sliders || c.code == LightsCode::Colour)
-            r.change = scene_.LightsCameraChanged(c.code, c.working);
-        else
-            r.change = scene_.LightsCameraChanged(c.code, c.value);
-        return r;
+    // --- lights and camera page
+    CommandResult operator()(const SetTurntable& c) {
+        return lights(LightsCode::Rotation, static_cast<int>(c.mode));
+    }
+    CommandResult operator()(const ChooseViewpoint& c) {
+        return lights(LightsCode::Viewpoint, c.preset);
+    }
+    CommandResult operator()(const ShowViewSetting& c) {
+        return lights(LightsCode::SelectItem, c.setting);
+    }
+    CommandResult operator()(const SetViewSlider& c) {
+        ViewSetting working = scene_.lights().working;
+        switch (c.slider) {
+            case ViewSlider::Direction:
+                working.direction = c.value;
+                break;
+            case ViewSlider::Elevation:
+                working.elevation = c.value;
+                break;
+            case ViewSlider::Zoom:
+                working.zoom = c.value;
+                break;
+            case ViewSlider::Offset:
+                working.offset = c.value;
+                break;
+        }
+        return lights(LightsCode::Sliders, working);
+    }
+    CommandResult operator()(const SetViewFlag& c) {
+        ViewSetting working = scene_.lights().working;
+        working.flag = c.on;
+        return lights(LightsCode::Sliders, working);
+    }
+    CommandResult operator()(const SetViewColour& c) {
+        ViewSetting working = scene_.lights().working;
+        working.colour = c.colour;
+        return lights(LightsCode::Colour, working);
+    }
+    CommandResult operator()(const KeepViewEdit&) {
+        return lights(LightsCode::Colour, scene_.lights().working);
+    }
+    CommandResult operator()(const AddBackdropPicture& c) {
+        return character(CharacterCode::BackdropPicture, 0, c.path);
     }
 
-    CommandResult operator()(const CharacterCommand& c) {
-        CommandResult r;
-        r.change = scene_.ApplyCharacterChange(c.code, c.value, c.name);
-        return r;
+    // --- character page
+    CommandResult operator()(const SetArrangement& c) {
+        return character(CharacterCode::Arrangement, c.arrangement);
+    }
+    CommandResult operator()(const ControlFigure& c) {
+        return character(CharacterCode::ControlledFigure, c.figure);
+    }
+    CommandResult operator()(const SetCharacterType& c) {
+        return character(CharacterCode::CharacterType, c.type);
+    }
+    CommandResult operator()(const ChoosePart& c) {
+        static constexpr CharacterCode kCodes[] = {
+            CharacterCode::BodyMesh, CharacterCode::BodyTexture, CharacterCode::HeadMesh,
+            CharacterCode::HeadTexture};
+        return character(kCodes[static_cast<std::size_t>(c.list)], 0, c.name);
+    }
+    CommandResult operator()(const SetTextureFilter& c) {
+        return character(CharacterCode::Filter, c.on ? 1 : 0);
+    }
+    CommandResult operator()(const SetBodyShape& c) {
+        return character(CharacterCode::BodyShape, static_cast<int>(c.shape));
+    }
+    CommandResult operator()(const SetSkinTone& c) {
+        return character(CharacterCode::SkinTone, static_cast<int>(c.tone));
+    }
+
+    // --- joint controls
+    CommandResult operator()(const ChooseJoint& c) {
+        return character(CharacterCode::Joint, c.entry);
+    }
+    CommandResult operator()(const SetStepSize& c) {
+        return character(CharacterCode::SliderResolution, static_cast<int>(c.size));
+    }
+    CommandResult operator()(const SetJointSlider& c) {
+        static constexpr CharacterCode kCodes[] = {
+            CharacterCode::JointSlider1, CharacterCode::JointSlider2, CharacterCode::JointSlider3};
+        return character(kCodes[static_cast<std::size_t>(c.axis)], c.position);
+    }
+    CommandResult operator()(const SetEditTime& c) {
+        return character(CharacterCode::AnimationTime, c.time);
+    }
+    CommandResult operator()(const SetEditSpread& c) {
+        static constexpr CharacterCode kCodes[] = {
+            CharacterCode::EditPre, CharacterCode::EditSpread, CharacterCode::EditPost};
+        return character(kCodes[static_cast<std::size_t>(c.part)], c.percent);
     }
 
     CommandResult operator()(const SetSpeedCommand& c) {
@@ -208,6 +285,22 @@ class Executor {
     }
 
   private:
+    CommandResult lights(LightsCode code, int value) {
+        CommandResult r;
+        r.change = scene_.LightsCameraChanged(code, value);
+        return r;
+    }
+    CommandResult lights(LightsCode code, const ViewSetting& working) {
+        CommandResult r;
+        r.change = scene_.LightsCameraChanged(code, working);
+        return r;
+    }
+    CommandResult character(CharacterCode code, int value, std::string_view name = {}) {
+        CommandResult r;
+        r.change = scene_.ApplyCharacterChange(code, value, name);
+        return r;
+    }
+
     CommandResult step() {
         scene_.sequencer.ReleaseWait();
         CommandResult r;

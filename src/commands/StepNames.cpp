@@ -14,83 +14,72 @@ std::string settingName(int setting) {
     return std::string(kViewSettingNames[static_cast<std::size_t>(setting)]);
 }
 
-const char* const kPartNames[] = {"Body mesh", "Body texture", "Head mesh", "Head texture"};
-const char* const kSpreadNames[] = {"Pre", "Edit", "Post"};
-
 class NameOf {
   public:
     explicit NameOf(const Scene& scene) : scene_(scene) {}
 
-    std::string operator()(const LightsCameraCommand& c) const {
+    // --- lights and camera page
+    std::string operator()(const SetTurntable&) const { return "Turntable"; }
+    std::string operator()(const ChooseViewpoint& c) const {
+        if (c.preset > 0 && c.preset < kViewpointCount)
+            return "Viewpoint " +
+                   std::string(kViewpointPresets[static_cast<std::size_t>(c.preset)].text);
+        return "Viewpoint";
+    }
+    std::string operator()(const ShowViewSetting& c) const {
+        return "Show " + settingName(c.setting);
+    }
+    std::string operator()(const SetViewSlider&) const { return "Move " + shownSetting(); }
+    std::string operator()(const SetViewFlag& c) const {
         const LightsCameraState& lights = scene_.lights();
         const int selected = lights.selectedSetting;
-        switch (c.code) {
-            case LightsCode::Rotation:
-                return "Turntable";
-            case LightsCode::Viewpoint:
-                if (c.value > 0 && c.value < kViewpointCount)
-                    return "Viewpoint " +
-                           std::string(kViewpointPresets[static_cast<std::size_t>(c.value)].text);
-                return "Viewpoint";
-            case LightsCode::SelectItem:
-                return "Show " + settingName(c.value);
-            case LightsCode::Sliders: {
-                const bool known = selected >= 0 && selected < kViewSettingCount;
-                if (known &&
-                    lights.settings[static_cast<std::size_t>(selected)].flag != c.working.flag)
-                    return selected == kBackgroundSetting ? "Use picture"
-                                                          : settingName(selected) + " required";
-                return "Move " + settingName(selected);
-            }
-            case LightsCode::Colour:
-                return settingName(selected) + " colour";
-            case LightsCode::KeyTimes:
-                return "Key times";
-            case LightsCode::Reset:
-                return "Reset Defaults";
-        }
-        return "Lights/Camera";
+        const bool known = selected >= 0 && selected < kViewSettingCount;
+        if (known && lights.settings[static_cast<std::size_t>(selected)].flag != c.on)
+            return selected == kBackgroundSetting ? "Use picture" : shownSetting() + " required";
+        return "Move " + shownSetting();
     }
+    std::string operator()(const SetViewColour&) const { return shownSetting() + " colour"; }
+    std::string operator()(const KeepViewEdit&) const { return shownSetting() + " colour"; }
+    std::string operator()(const AddBackdropPicture&) const { return "Add Picture"; }
 
-    std::string operator()(const CharacterCommand& c) const {
-        const int code = static_cast<int>(c.code);
-        switch (c.code) {
-            case CharacterCode::Arrangement:
-                return "Arrangement";
-            case CharacterCode::ControlledFigure:
-                return c.value == 1 ? "Control Sim2" : "Control Sim1";
-            case CharacterCode::CharacterType:
-                return "Character type";
-            case CharacterCode::BodyMesh:
-            case CharacterCode::BodyTexture:
-            case CharacterCode::HeadMesh:
-            case CharacterCode::HeadTexture:
-                return kPartNames[code - static_cast<int>(CharacterCode::BodyMesh)];
-            case CharacterCode::Joint:
-                return "Select joint";
-            case CharacterCode::SliderResolution:
-                return "Step size";
-            case CharacterCode::JointSlider1:
-            case CharacterCode::JointSlider2:
-            case CharacterCode::JointSlider3:
-                return jointDrag();
-            case CharacterCode::BackdropPicture:
-                return "Add Picture";
-            case CharacterCode::AnimationTime:
-                return "Animation time";
-            case CharacterCode::EditPre:
-            case CharacterCode::EditSpread:
-            case CharacterCode::EditPost:
-                return kSpreadNames[code - static_cast<int>(CharacterCode::EditPre)];
-            case CharacterCode::Filter:
-                return "Filter";
-            case CharacterCode::BodyShape:
-                return "Body shape";
-            case CharacterCode::SkinTone:
-                return "Skin tone";
-            default:
-                return "Character";
+    // --- character page
+    std::string operator()(const SetArrangement&) const { return "Arrangement"; }
+    std::string operator()(const ControlFigure& c) const {
+        return c.figure == 1 ? "Control Sim2" : "Control Sim1";
+    }
+    std::string operator()(const SetCharacterType&) const { return "Character type"; }
+    std::string operator()(const ChoosePart& c) const {
+        switch (c.list) {
+            case PartList::BodyMesh:
+                return "Body mesh";
+            case PartList::BodyTexture:
+                return "Body texture";
+            case PartList::HeadMesh:
+                return "Head mesh";
+            case PartList::HeadTexture:
+                return "Head texture";
         }
+        return "Character";
+    }
+    std::string operator()(const SetTextureFilter&) const { return "Filter"; }
+    std::string operator()(const SetBodyShape&) const { return "Body shape"; }
+    std::string operator()(const SetSkinTone&) const { return "Skin tone"; }
+
+    // --- joint controls
+    std::string operator()(const ChooseJoint&) const { return "Select joint"; }
+    std::string operator()(const SetStepSize&) const { return "Step size"; }
+    std::string operator()(const SetJointSlider&) const { return jointDrag(); }
+    std::string operator()(const SetEditTime&) const { return "Animation time"; }
+    std::string operator()(const SetEditSpread& c) const {
+        switch (c.part) {
+            case SpreadPart::Pre:
+                return "Pre";
+            case SpreadPart::Edit:
+                return "Edit";
+            case SpreadPart::Post:
+                return "Post";
+        }
+        return "Character";
     }
 
     std::string operator()(const SetSpeedCommand&) const { return "Speed"; }
@@ -159,6 +148,8 @@ class NameOf {
     }
 
   private:
+    std::string shownSetting() const { return settingName(scene_.lights().selectedSetting); }
+
     // Entries 0 and 1 of the joint list move the figure; the others turn a bone.
     std::string jointDrag() const {
         const Character& c = scene_.current();

@@ -17,6 +17,7 @@
 #include "platform/DialogRules.h"
 #include "scene/AppearanceSnapshot.h"
 #include "scene/Character.h"
+#include "scene/ControlChoices.h"
 #include "scene/LightsCameraState.h"
 #include "scene/SceneChanges.h"
 #include "sequencer/Sequencer.h"
@@ -28,15 +29,6 @@ namespace kinemor {
 
 class RenderDevice;
 class Prompts;
-
-// How the two figures are shown ("Characters visible + control").
-enum Arrangement : int {
-    kTwoNoOffset = 0,
-    kTwoOffset = 1,
-    kSim1Only = 2,
-    kSim2Only = 3,
-    kTwoFacing = 4,
-};
 
 // Speed menu choices in menu order.
 enum SpeedChoice : int {
@@ -79,6 +71,13 @@ class Scene {
     // (characterPage) and maybe a refill of its part lists; a failed load comes with it.
     ChangeResult ApplyCharacterChange(CharacterCode code, int value = 0,
                                       std::string_view name = {});
+    // The view's device events, which are no user's changes and so no commands: the textures
+    // go before the device objects they were made with, and a backdrop picture asked for by
+    // AddBackdropPicture loaded or not. Both only refresh what the scene shows.
+    void releaseDeviceTextures() { ApplyCharacterChange(CharacterCode::ReleaseTextures); }
+    void reportBackdrop(bool loaded) {
+        ApplyCharacterChange(CharacterCode::BackdropResult, loaded ? 1 : 0);
+    }
     void ResetJointSliders();
     void SetSpeed(int choice);
     // Returns the flag and clears it; false for a value outside the flags.

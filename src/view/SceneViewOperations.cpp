@@ -50,7 +50,7 @@ Message SceneView::CreateDeviceObjects() {
 
 void SceneView::DestroyDeviceObjects() {
     backdrop_.reset();
-    scene_.ApplyCharacterChange(CharacterCode::ReleaseTextures);
+    scene_.releaseDeviceTextures();
     // Texture choices made without a device say so instead of using a released one.
     scene_.setDevice(nullptr);
     loadCountdown_ = kLoadFrames;
@@ -196,7 +196,7 @@ void SceneView::loadBackdropFromScene() {
         if (!backdrop_)
             show(std::string(kFailedToLoadBackdrop), path, PromptIcon::Warning);
     }
-    scene_.ApplyCharacterChange(CharacterCode::BackdropResult, backdrop_ ? 1 : 0);
+    scene_.reportBackdrop(backdrop_ != nullptr);
 }
 
 // --- capture --------------------------------------------------------------------------------

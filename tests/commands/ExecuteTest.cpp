@@ -23,13 +23,6 @@ void clearFlags(Scene& scene) {
         scene.TakeChangeFlag(static_cast<SceneChange>(i));
 }
 
-// The camera as the page's working copy shows it after choosing the "Camera" item.
-ViewSetting cameraWith(int zoom) {
-    ViewSetting camera = defaultViewSettings()[kCameraSetting];
-    camera.zoom = zoom;
-    return camera;
-}
-
 TEST(ExecuteTest, PanelCodesReachTheScene) {
     struct Case {
         const char* what;
@@ -39,8 +32,8 @@ TEST(ExecuteTest, PanelCodesReachTheScene) {
     };
     const Case cases[] = {
         {"viewpoint preset while the camera is shown",
-         {LightsCameraCommand{LightsCode::SelectItem, kCameraSetting, {}}},
-         LightsCameraCommand{LightsCode::Viewpoint, 5, {}},
+         {ShowViewSetting{kCameraSetting}},
+         ChooseViewpoint{5},
          [](const Scene& scene, const CommandResult& r) {
              EXPECT_TRUE(r.change.lightsCameraPage);
              EXPECT_EQ(scene.lights().viewpoint, 5);
@@ -49,8 +42,8 @@ TEST(ExecuteTest, PanelCodesReachTheScene) {
              EXPECT_TRUE(r.change.viewRefresh());
          }},
         {"camera sliders make the viewpoint hand-set",
-         {LightsCameraCommand{LightsCode::SelectItem, kCameraSetting, {}}},
-         LightsCameraCommand{LightsCode::Sliders, 0, cameraWith(77)},
+         {ShowViewSetting{kCameraSetting}},
+         SetViewSlider{ViewSlider::Zoom, 77},
          [](const Scene& scene, const CommandResult& r) {
              EXPECT_TRUE(r.change.lightsCameraPage);
              EXPECT_EQ(scene.lights().settings[kCameraSetting].zoom, 77);
@@ -58,14 +51,14 @@ TEST(ExecuteTest, PanelCodesReachTheScene) {
          }},
         {"turntable",
          {},
-         LightsCameraCommand{LightsCode::Rotation, 2, {}},
+         SetTurntable{Turntable::Fast},
          [](const Scene& scene, const CommandResult& r) {
              EXPECT_FALSE(r.change.lightsCameraPage);
              EXPECT_EQ(scene.lights().rotation, 2);
          }},
         {"arrangement",
          {},
-         CharacterCommand{CharacterCode::Arrangement, kSim2Only, {}},
+         SetArrangement{kSim2Only},
          [](const Scene& scene, const CommandResult& r) {
              EXPECT_TRUE(r.change.characterPage);
              EXPECT_TRUE(r.change.refillLists);
@@ -73,15 +66,15 @@ TEST(ExecuteTest, PanelCodesReachTheScene) {
              EXPECT_TRUE(scene.characters[0].hidden);
          }},
         {"figure choice ignored while one figure is shown",
-         {CharacterCommand{CharacterCode::Arrangement, kSim2Only, {}}},
-         CharacterCommand{CharacterCode::ControlledFigure, 0, {}},
+         {SetArrangement{kSim2Only}},
+         ControlFigure{0},
          [](const Scene& scene, const CommandResult& r) {
              EXPECT_FALSE(r.change.characterPage);
              EXPECT_EQ(scene.currentCharacter, 1);
          }},
         {"joint slider",
-         {CharacterCommand{CharacterCode::Joint, 10, {}}},
-         CharacterCommand{CharacterCode::JointSlider1, 80, {}},
+         {ChooseJoint{10}},
+         SetJointSlider{JointAxis::First, 80},
          [](const Scene& scene, const CommandResult& r) {
              EXPECT_FALSE(r.change.characterPage);
              EXPECT_EQ(scene.characters[0].sliderPositions[0], 80);
@@ -89,14 +82,14 @@ TEST(ExecuteTest, PanelCodesReachTheScene) {
          }},
         {"backdrop picture",
          {},
-         CharacterCommand{CharacterCode::BackdropPicture, 0, "/pictures/sky.bmp"},
+         AddBackdropPicture{"/pictures/sky.bmp"},
          [](const Scene& scene, const CommandResult& r) {
              EXPECT_TRUE(r.change.raised.contains(SceneChange::BackdropChanged));
              EXPECT_EQ(scene.backdropPath, "/pictures/sky.bmp");
          }},
         {"skin tone",
          {},
-         CharacterCommand{CharacterCode::SkinTone, 2, {}},
+         SetSkinTone{SkinTone::Dark},
          [](const Scene& scene, const CommandResult& r) {
              EXPECT_TRUE(r.change.refillLists);
              EXPECT_EQ(scene.meshCatalog.filter().skinTone, 2);
@@ -143,7 +136,7 @@ TEST(ExecuteTest, MenuSettingsToggleAndRebuildThePanel) {
     Scene scene;
     ScriptedPrompts prompts;
     // A pending joint edit is committed when the slider order changes.
-    execute(scene, prompts, CharacterCommand{CharacterCode::JointSlider1, 80, {}});
+    execute(scene, prompts, SetJointSlider{JointAxis::First, 80});
     ASSERT_EQ(scene.characters[0].sliderPositions[0], 80);
     CommandResult result = execute(scene, prompts, ToggleOldSliderOrderCommand{});
     EXPECT_TRUE(scene.oldSliderOrder);
@@ -154,8 +147,8 @@ TEST(ExecuteTest, MenuSettingsToggleAndRebuildThePanel) {
     EXPECT_FALSE(scene.showBlend);
     EXPECT_TRUE(result.redrawView);
 
-    execute(scene, prompts, LightsCameraCommand{LightsCode::SelectItem, kCameraSetting, {}});
-    execute(scene, prompts, LightsCameraCommand{LightsCode::Sliders, 0, cameraWith(77)});
+    execute(scene, prompts, ShowViewSetting{kCameraSetting});
+    execute(scene, prompts, SetViewSlider{ViewSlider::Zoom, 77});
     result = execute(scene, prompts, ResetViewDefaultsCommand{});
     EXPECT_TRUE(result.rebuildPanel);
     EXPECT_EQ(scene.lights().settings, defaultViewSettings());
@@ -338,7 +331,7 @@ TEST(ExecuteTest, StateFilesGoThroughTheDialogs) {
 TEST(ExecuteTest, EachCommandStatesWhatItTouches) {
     Scene scene;
     ScriptedPrompts prompts;
-    execute(scene, prompts, CharacterCommand{CharacterCode::Arrangement, kSim2Only, {}});
+    execute(scene, prompts, SetArrangement{kSim2Only});
     execute(scene, prompts, SelectTreeCommand{1});
     auto scope = [](auto fill) {
         CommandScope s;
@@ -351,16 +344,15 @@ TEST(ExecuteTest, EachCommandStatesWhatItTouches) {
         CommandScope expected;
     };
     const Case cases[] = {
-        {"joint slider: the controlled figure's animation",
-         CharacterCommand{CharacterCode::JointSlider2, 60, {}}, scope([](CommandScope& s) {
+        {"joint slider: the controlled figure's animation", SetJointSlider{JointAxis::Second, 60},
+         scope([](CommandScope& s) {
              s.animation[1] = true;
              s.settings = true;
          })},
-        {"head mesh: the controlled figure's appearance",
-         CharacterCommand{CharacterCode::HeadMesh, 0, "head"},
+        {"head mesh: the controlled figure's appearance", ChoosePart{PartList::HeadMesh, "head"},
          scope([](CommandScope& s) { s.appearance[1] = true; })},
-        {"colour: lights and the figure's own background",
-         LightsCameraCommand{LightsCode::Colour, 0, {}}, scope([](CommandScope& s) {
+        {"colour: lights and the figure's own background", SetViewColour{},
+         scope([](CommandScope& s) {
              s.lightsCamera = true;
              s.appearance[1] = true;
          })},
@@ -375,7 +367,7 @@ TEST(ExecuteTest, EachCommandStatesWhatItTouches) {
              s.settings = true;
          })},
         {"write and capture change nothing", WriteStateFileCommand{}, CommandScope{}},
-        {"capture", CharacterCommand{CharacterCode::Capture, 1, "/tmp/shot.bmp"}, CommandScope{}},
+        {"capture", CaptureCommand{true}, CommandScope{}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(touches(scene, c.command), c.expected) << c.what;
@@ -419,7 +411,7 @@ TEST_F(ExecuteMenuTest, CommandsThatCommitReportTheJointSlidersOnEveryPath) {
                 break;
         }
         ASSERT_TRUE(menuEnabled(scene, c.id));
-        run(CharacterCommand{CharacterCode::JointSlider2, 90, {}});
+        run(SetJointSlider{JointAxis::Second, 90});
         const CommandResult r = run(*menuCommand(c.id));
         EXPECT_TRUE(r.jointSliders);
         EXPECT_EQ(scene.characters[0].sliderPositions[1], 50);
@@ -427,10 +419,10 @@ TEST_F(ExecuteMenuTest, CommandsThatCommitReportTheJointSlidersOnEveryPath) {
 
     // Nothing moved: nothing to draw again.
     EXPECT_FALSE(run(*menuCommand(kExportObj)).jointSliders);
-    run(CharacterCommand{CharacterCode::JointSlider2, 90, {}});
+    run(SetJointSlider{JointAxis::Second, 90});
     EXPECT_FALSE(run(*menuCommand(kHelp)).jointSliders);
     EXPECT_FALSE(run(*menuCommand(kCaptureFull)).jointSliders);
-    EXPECT_FALSE(run(LightsCameraCommand{LightsCode::Rotation, 1, {}}).jointSliders);
+    EXPECT_FALSE(run(SetTurntable{Turntable::Slow}).jointSliders);
 }
 
 }  // namespace

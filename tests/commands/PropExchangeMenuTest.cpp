@@ -177,7 +177,7 @@ TEST_F(ExchangeMenuTest, ExportObjAndSavePoseTakeTheKeyPickedInTheAnimationTimeL
     Quaternion delta;
     delta.x = 0.5f;
     animation().setEdit(kRootChannel, delta, 10, 0, 0);
-    run(CharacterCommand{CharacterCode::AnimationTime, 20, {}});
+    run(SetEditTime{20});
     ASSERT_EQ(scene.animationTime, 20);
     const Pose picked = *animation().poses().get(2);
     const Pose dragged = *animation().poses().get(1);

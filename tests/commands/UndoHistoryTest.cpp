@@ -200,15 +200,9 @@ class UndoTest : public MenuTest {
     ModelImage image{scene, scratch};
 };
 
-ViewSetting cameraWith(int zoom) {
-    ViewSetting camera = defaultViewSettings()[kCameraSetting];
-    camera.zoom = zoom;
-    return camera;
-}
-
-CharacterCommand slider(int k, int value) {
-    return {
-        static_cast<CharacterCode>(static_cast<int>(CharacterCode::JointSlider1) + k), value, {}};
+SetJointSlider slider(int k, int value) {
+    constexpr JointAxis kAxes[] = {JointAxis::First, JointAxis::Second, JointAxis::Third};
+    return {kAxes[k], value};
 }
 
 TEST_F(UndoTest, EachCommandIsOneStepThatUndoesAndRedoesExactly) {
@@ -219,7 +213,7 @@ TEST_F(UndoTest, EachCommandIsOneStepThatUndoesAndRedoesExactly) {
         std::vector<Command> commands;
     };
     const auto selectJoint = [](int entry) {
-        return [entry](World& t) { t.direct(CharacterCommand{CharacterCode::Joint, entry, {}}); };
+        return [entry](World& t) { t.direct(ChooseJoint{entry}); };
     };
     const auto keyed = [](World& t) { t.newTranslation(30); };
     const Case cases[] = {
@@ -268,7 +262,7 @@ TEST_F(UndoTest, EachCommandIsOneStepThatUndoesAndRedoesExactly) {
              keyed(t);
              t.prompts.addKeyFrameAnswers.push_back(AddKeyFrameResult{12, true, "Wave", ""});
              t.direct(AddKeyframeCommand{});
-             t.direct(CharacterCommand{CharacterCode::AnimationTime, 12, {}});
+             t.direct(SetEditTime{12});
              t.prompts.inputValueAnswers.push_back(8);
          },
          {MoveKeyframeCommand{}}},
@@ -301,32 +295,23 @@ TEST_F(UndoTest, EachCommandIsOneStepThatUndoesAndRedoesExactly) {
              t.prompts.openAnswers.push_back(t.skill("wave", 8));
              t.direct(LoadSkillCommand{});
              ASSERT_EQ(t.animation(0).mode(), AnimationMode::PerFrame);
-             t.direct(CharacterCommand{CharacterCode::Joint, 2 + 11, {}});
-             t.direct(CharacterCommand{CharacterCode::EditPre, 80, {}});
+             t.direct(ChooseJoint{2 + 11});
+             t.direct(SetEditSpread{SpreadPart::Pre, 80});
          },
-         {slider(1, 70), slider(1, 80), CharacterCommand{CharacterCode::Joint, 4, {}}}},
+         {slider(1, 70), slider(1, 80), ChooseJoint{4}}},
         {"Move Camera",
-         [](World& t) {
-             t.direct(LightsCameraCommand{LightsCode::SelectItem, kCameraSetting, {}});
-         },
-         {LightsCameraCommand{LightsCode::Sliders, 0, cameraWith(30)},
-          LightsCameraCommand{LightsCode::Sliders, 0, cameraWith(20)}}},
-        {"Background colour",
-         nullptr,
-         {LightsCameraCommand{LightsCode::Colour, 0,
-                              ViewSetting{180, 90, 50, 50, 0x123456, false}}}},
-        {"Viewpoint Top", nullptr, {LightsCameraCommand{LightsCode::Viewpoint, 1, {}}}},
+         [](World& t) { t.direct(ShowViewSetting{kCameraSetting}); },
+         {SetViewSlider{ViewSlider::Zoom, 30}, SetViewSlider{ViewSlider::Zoom, 20}}},
+        {"Background colour", nullptr, {SetViewColour{0x123456}}},
+        {"Viewpoint Top", nullptr, {ChooseViewpoint{1}}},
         {"Reset Defaults",
-         [](World& t) {
-             t.direct(LightsCameraCommand{LightsCode::Colour, 0,
-                                          ViewSetting{180, 90, 50, 50, 0x654321, false}});
-         },
+         [](World& t) { t.direct(SetViewColour{0x654321}); },
          {ResetViewDefaultsCommand{}}},
-        {"Arrangement", nullptr, {CharacterCommand{CharacterCode::Arrangement, kTwoFacing, {}}}},
-        {"Character type", nullptr, {CharacterCommand{CharacterCode::CharacterType, kBoy, {}}}},
+        {"Arrangement", nullptr, {SetArrangement{kTwoFacing}}},
+        {"Character type", nullptr, {SetCharacterType{kBoy}}},
         {"Head mesh",
          [](World& t) { t.scene.meshCatalog.scan(); },
-         {CharacterCommand{CharacterCode::HeadMesh, 0, "xskin-c007fa_zed-HEAD-HEAD"}}},
+         {ChoosePart{PartList::HeadMesh, "xskin-c007fa_zed-HEAD-HEAD"}}},
         {"Add Props",
          [](World& t) {
              t.prompts.changePropAnswers.push_back(ChangePropResult{"lamp", 0, "Cloth", 0});
@@ -360,12 +345,12 @@ TEST_F(UndoTest, EachCommandIsOneStepThatUndoesAndRedoesExactly) {
              t.direct(SelectTreeCommand{1});
              t.direct(AddNodeCommand{1, true});
              t.direct(ChangeNodeKindCommand{2, CommandKind::Wait});
-             t.direct(CharacterCommand{CharacterCode::Arrangement, kTwoOffset, {}});
-             t.direct(CharacterCommand{CharacterCode::CharacterType, kGirl, {}});
+             t.direct(SetArrangement{kTwoOffset});
+             t.direct(SetCharacterType{kGirl});
              ASSERT_EQ(t.scene.WriteStateFile(t.user / "state.kms"), std::nullopt);
              t.direct(RemoveNodeCommand{2});
-             t.direct(CharacterCommand{CharacterCode::CharacterType, kAdultFemale, {}});
-             t.direct(CharacterCommand{CharacterCode::Arrangement, kSim1Only, {}});
+             t.direct(SetCharacterType{kAdultFemale});
+             t.direct(SetArrangement{kSim1Only});
              t.direct(SelectTreeCommand{0});
              t.prompts.openAnswers.push_back(t.user / "state.kms");
          },
@@ -407,9 +392,9 @@ TEST_F(UndoTest, CommandsThatChangeNothingAreNoSteps) {
         SetSpeedCommand{kSpeedHalf},
         ToggleShowBlendCommand{},
         SelectTreeCommand{1},
-        CharacterCommand{CharacterCode::Joint, 5, {}},
-        LightsCameraCommand{LightsCode::SelectItem, kLight1Setting, {}},
-        LightsCameraCommand{LightsCode::Rotation, 1, {}},
+        ChooseJoint{5},
+        ShowViewSetting{kLight1Setting},
+        SetTurntable{Turntable::Slow},
         HelpCommand{},
     };
     for (const Command& c : commands)
@@ -420,11 +405,11 @@ TEST_F(UndoTest, CommandsThatChangeNothingAreNoSteps) {
 }
 
 TEST_F(UndoTest, MakingAPendingEditPermanentIsPartOfTheDragNotAStep) {
-    act(CharacterCommand{CharacterCode::Joint, 2 + 11, {}});
+    act(ChooseJoint{2 + 11});
     const std::string before = image();
     drag({slider(0, 70), slider(0, 90)});
     // Choosing another joint keeps the turned forearm: no second step.
-    act(CharacterCommand{CharacterCode::Joint, 4, {}});
+    act(ChooseJoint{4});
     EXPECT_EQ(history.size(), 1u);
     EXPECT_EQ(undoName(), "Turn left forearm");
     history.undo(scene);
@@ -432,12 +417,12 @@ TEST_F(UndoTest, MakingAPendingEditPermanentIsPartOfTheDragNotAStep) {
 }
 
 TEST_F(UndoTest, EachDragIsItsOwnStepAndANewStepDropsTheRedoSteps) {
-    act(LightsCameraCommand{LightsCode::SelectItem, kCameraSetting, {}});
+    act(ShowViewSetting{kCameraSetting});
     std::vector<Command> first, second;
     for (int zoom = 50; zoom >= 10; --zoom)
-        first.push_back(LightsCameraCommand{LightsCode::Sliders, 0, cameraWith(zoom)});
+        first.push_back(SetViewSlider{ViewSlider::Zoom, zoom});
     for (int zoom = 10; zoom <= 90; zoom += 5)
-        second.push_back(LightsCameraCommand{LightsCode::Sliders, 0, cameraWith(zoom)});
+        second.push_back(SetViewSlider{ViewSlider::Zoom, zoom});
     drag(first);
     drag(second);
     EXPECT_EQ(history.size(), 2u);
@@ -445,7 +430,7 @@ TEST_F(UndoTest, EachDragIsItsOwnStepAndANewStepDropsTheRedoSteps) {
     EXPECT_EQ(scene.lights().settings[kCameraSetting].zoom, 10);
     EXPECT_TRUE(history.canRedo());
 
-    act(LightsCameraCommand{LightsCode::Viewpoint, 2, {}});
+    act(ChooseViewpoint{2});
     EXPECT_EQ(history.size(), 2u);
     EXPECT_FALSE(history.canRedo());
     EXPECT_EQ(undoName(), "Viewpoint Faceing");
@@ -455,8 +440,8 @@ TEST_F(UndoTest, AGestureJoinsTheChangesItsFirstCommandBrings) {
     // A type change and the part lists it refills: one step named by the change.
     const std::string before = image();
     history.beginGesture();
-    act(CharacterCommand{CharacterCode::Arrangement, kTwoOffset, {}});
-    act(LightsCameraCommand{LightsCode::Viewpoint, 3, {}});
+    act(SetArrangement{kTwoOffset});
+    act(ChooseViewpoint{3});
     history.endGesture();
     EXPECT_EQ(history.size(), 1u);
     EXPECT_EQ(undoName(), "Arrangement");
@@ -472,7 +457,7 @@ TEST_F(UndoTest, UndoingBackToTheSavedAnimationAsksNothing) {
     EXPECT_EQ(history.size(), 0u);
 
     drag({slider(0, 80)});
-    act(CharacterCommand{CharacterCode::Joint, 4, {}});
+    act(ChooseJoint{4});
     EXPECT_FALSE(animation(0).saved());
     history.undo(scene);
     EXPECT_TRUE(animation(0).saved());
@@ -488,7 +473,7 @@ TEST_F(UndoTest, UndoingBackToTheSavedAnimationAsksNothing) {
 TEST_F(UndoTest, UndoingPastASaveAsksAgain) {
     newTranslation(30);
     drag({slider(0, 80)});
-    act(CharacterCommand{CharacterCode::Joint, 4, {}});
+    act(ChooseJoint{4});
     prompts.saveAnswers.push_back(user / "walk.kfd");
     act(SaveKeyframesCommand{true});
     ASSERT_TRUE(animation(0).saved());
@@ -607,7 +592,7 @@ TEST_F(UndoTest, TheOldestStepsGoFirstAtEitherBound) {
     for (int zoom = 0; zoom < 8; ++zoom) {
         ViewSetting light = defaultViewSettings()[kBackgroundSetting];
         light.colour = static_cast<std::uint32_t>(zoom + 1);
-        small.run(scene, prompts, LightsCameraCommand{LightsCode::Colour, 0, light});
+        small.run(scene, prompts, SetViewColour{light.colour});
     }
     EXPECT_EQ(small.size(), 5u);
     EXPECT_EQ(small.position(), 5u);
@@ -621,7 +606,7 @@ TEST_F(UndoTest, TheOldestStepsGoFirstAtEitherBound) {
     for (int i = 0; i < 4; ++i) {
         ViewSetting light = defaultViewSettings()[kBackgroundSetting];
         light.colour = static_cast<std::uint32_t>(i + 10);
-        tight.run(scene, prompts, LightsCameraCommand{LightsCode::Colour, 0, light});
+        tight.run(scene, prompts, SetViewColour{light.colour});
     }
     EXPECT_EQ(tight.size(), 1u);  // the newest stays
     EXPECT_EQ(tight.undoName().value_or("-"), "Background colour");
@@ -666,7 +651,7 @@ TEST_F(UndoTest, TwoHundredPoseStepsStayWithinTheMemoryBound) {
 TEST_F(UndoTest, UndoAndRedoHaltARunningSequenceFirst) {
     act(AddNodeCommand{1, true});
     act(ChangeNodeKindCommand{2, CommandKind::Wait});
-    act(LightsCameraCommand{LightsCode::Viewpoint, 1, {}});
+    act(ChooseViewpoint{1});
     act(RunSequenceCommand{});
     ASSERT_TRUE(scene.sequencer.running());
     const CommandResult undone = history.undo(scene);
@@ -702,11 +687,11 @@ TEST_F(UndoTest, UndoingWhileRunningRedrawsTheFigures) {
 }
 
 TEST_F(UndoTest, UnrecordedCommandsRunButLeaveTheStepsAlone) {
-    act(LightsCameraCommand{LightsCode::Viewpoint, 1, {}});
+    act(ChooseViewpoint{1});
     history.undo(scene);
     {
         UndoHistory::Unrecorded quiet(history);
-        act(LightsCameraCommand{LightsCode::Viewpoint, 4, {}});
+        act(ChooseViewpoint{4});
     }
     EXPECT_EQ(scene.lights().viewpoint, 4);
     EXPECT_EQ(history.size(), 1u);

@@ -22,16 +22,18 @@ const char* const kTypes[] = {"adult male", "adult female", "boy", "girl"};
 const char* const kShapes[] = {"thin", "fit", "fat"};
 const char* const kTones[] = {"light", "medium", "dark"};
 
-// Per part list: the code it sends, the slot whose remembered names it shows, the catalog
+// Per part list: the list its command names, the slot whose remembered names it shows, the catalog
 // category (1 body, 0 head) and whether it lists meshes.
 struct PartListRow {
-    int code;
+    PartList list;
     int slot;
     int category;
     bool isMesh;
 };
-constexpr PartListRow kPartLists[] = {
-    {3, 1, 1, true}, {4, 1, 1, false}, {5, 0, 0, true}, {6, 0, 0, false}};
+constexpr PartListRow kPartLists[] = {{PartList::BodyMesh, 1, 1, true},
+                                      {PartList::BodyTexture, 1, 1, false},
+                                      {PartList::HeadMesh, 0, 0, true},
+                                      {PartList::HeadTexture, 0, 0, false}};
 
 // The four characters from offset 6: for the game's meshes ("xskin-c006fa_deb-HEAD-HEAD") the
 // ones after "xskin-". A short name has fewer, or none.
@@ -100,42 +102,45 @@ CharacterPage::CharacterPage(PanelActions& actions, ControlPanel& panel)
     layout->addStretch(1);
 
     connect(arrangement_, &QComboBox::currentIndexChanged, this,
-            [this](int i) { changeOnRequest(0, i); });
+            [this](int i) { changeOnRequest(SetArrangement{static_cast<Arrangement>(i)}, true); });
     for (int figure = 0; figure < 2; ++figure) {
         connect(sim_[static_cast<std::size_t>(figure)], &QRadioButton::clicked, this,
-                [this, figure] { changeOnRequest(1, figure); });
+                [this, figure] { changeOnRequest(ControlFigure{figure}, true); });
     }
-    connect(type_, &QComboBox::currentIndexChanged, this, [this](int i) { changeOnRequest(2, i); });
+    connect(type_, &QComboBox::currentIndexChanged, this,
+            [this](int i) { changeOnRequest(SetCharacterType{static_cast<CharacterType>(i)}); });
     for (std::size_t k = 0; k < parts_.size(); ++k) {
         QComboBox* list = parts_[k];
         connect(list, &QComboBox::currentIndexChanged, this, [this, k, list](int i) {
-            changeOnRequest(kPartLists[k].code, i, i >= 0 ? toGameText(list->itemText(i)) : "");
+            changeOnRequest(
+                ChoosePart{kPartLists[k].list, i >= 0 ? toGameText(list->itemText(i)) : ""});
         });
     }
     connect(filter_, &QCheckBox::clicked, this, [this](bool on) {
         const PanelActions::Gesture gesture(actions_);
         bool refill = false;
-        actions_.applyCharacterChange(21, on ? 1 : 0, {}, refill);
+        actions_.changeCharacter(SetTextureFilter{on}, refill);
         panel_.refreshCharacter(refill, true);
     });
-    for (auto [list, code] : {std::pair{shape_, 22}, std::pair{tone_, 23}}) {
-        connect(list, &QComboBox::currentIndexChanged, this, [this, code](int i) {
-            const PanelActions::Gesture gesture(actions_);
-            bool refill = false;
-            actions_.applyCharacterChange(code, i, {}, refill);
-            panel_.refreshCharacter(refill, true);
-        });
-    }
+    const auto refilling = [this](const Command& command) {
+        const PanelActions::Gesture gesture(actions_);
+        bool refill = false;
+        actions_.changeCharacter(command, refill);
+        panel_.refreshCharacter(refill, true);
+    };
+    connect(shape_, &QComboBox::currentIndexChanged, this,
+            [refilling](int i) { refilling(SetBodyShape{static_cast<BodyShape>(i)}); });
+    connect(tone_, &QComboBox::currentIndexChanged, this,
+            [refilling](int i) { refilling(SetSkinTone{static_cast<SkinTone>(i)}); });
 }
 
-void CharacterPage::changeOnRequest(int code, int value, const std::string& name) {
+void CharacterPage::changeOnRequest(const Command& command, bool figureChoice) {
     // The part lists the change refills, and the parts they choose, belong to the same step.
     const PanelActions::Gesture gesture(actions_);
     bool refill = false;
-    if (!actions_.applyCharacterChange(code, value, name, refill))
+    if (!actions_.changeCharacter(command, refill))
         return;
     // Another figure taking control is shown as it is, not dressed from the lists' filter.
-    const bool figureChoice = code == 0 || code == 1;
     if (refill && figureChoice)
         panel_.refreshCharacterKeepingParts(true);
     else
@@ -177,7 +182,7 @@ void CharacterPage::fillPartList(int list, int characterType, const std::string&
     const std::string selected = index >= 0 ? toGameText(combo->itemText(index)) : std::string();
     matchKey_ = keyOf(selected);
     if (!keep)
-        actions_.applyCharacterChange(row.code, 0, selected);
+        actions_.changeCharacter(ChoosePart{row.list, selected});
 }
 
 void CharacterPage::refresh(PartRefill refill) {

@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "commands/Command.h"
+
 namespace kinemor {
 
 class ControlPanel;
@@ -48,7 +50,9 @@ class CharacterPage final : public QWidget {
     JointControl* jointControl() const { return joints_; }
 
   private:
-    void changeOnRequest(int code, int value, const std::string& name = {});
+    // figureChoice: the arrangement or the controlled figure, which show another figure as it
+    // is rather than dress it from the lists.
+    void changeOnRequest(const Command& command, bool figureChoice = false);
     void fillPartList(int list, int characterType, const std::string& currentName, bool keep);
 
     PanelActions& actions_;

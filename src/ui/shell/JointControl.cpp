@@ -16,9 +16,9 @@ namespace {
 
 const char* const kSteps[] = {"Course", "Medium", "Fine"};
 const char* const kSpreads[] = {"Pre", "Edit", "Post"};
-// Codes of the first joint slider and of the "Pre" slider; the others follow.
-constexpr int kFirstJointSliderCode = 9;
-constexpr int kFirstSpreadCode = 17;
+constexpr StepSize kStepSizes[] = {StepSize::Course, StepSize::Medium, StepSize::Fine};
+constexpr JointAxis kAxes[] = {JointAxis::First, JointAxis::Second, JointAxis::Third};
+constexpr SpreadPart kSpreadParts[] = {SpreadPart::Pre, SpreadPart::Edit, SpreadPart::Post};
 
 }  // namespace
 
@@ -67,13 +67,13 @@ JointControl::JointControl(PanelActions& actions, ControlPanel& panel, QWidget* 
 
     connect(joint_, &QComboBox::currentIndexChanged, this, [this](int i) {
         bool refill = false;
-        if (actions_.applyCharacterChange(7, i, {}, refill))
+        if (actions_.changeCharacter(ChooseJoint{i}, refill))
             panel_.refreshCharacter(refill, true);
     });
     for (int r = 0; r < 3; ++r) {
         connect(steps_[static_cast<std::size_t>(r)], &QRadioButton::clicked, this, [this, r] {
             bool refill = false;
-            if (actions_.applyCharacterChange(8, r, {}, refill))
+            if (actions_.changeCharacter(SetStepSize{kStepSizes[r]}, refill))
                 panel_.refreshCharacter(refill, true);
         });
     }
@@ -82,18 +82,18 @@ JointControl::JointControl(PanelActions& actions, ControlPanel& panel, QWidget* 
     for (int k = 0; k < 3; ++k) {
         connect(jointSliders_[static_cast<std::size_t>(k)], &QSlider::valueChanged, this,
                 [this, k](int value) {
-                    actions_.applyCharacterChange(kFirstJointSliderCode + k, value);
+                    actions_.changeCharacter(SetJointSlider{kAxes[k], value});
                 });
         connect(spreadSliders_[static_cast<std::size_t>(k)], &QSlider::valueChanged, this,
                 [this, k](int value) {
-                    actions_.applyCharacterChange(kFirstSpreadCode + k, value);
+                    actions_.changeCharacter(SetEditSpread{kSpreadParts[k], value});
                     centreJointSliders();
                 });
     }
     connect(keyTime_, &QComboBox::currentIndexChanged, this, [this](int i) {
         const PanelActions::Gesture gesture(actions_);
         bool refill = false;
-        actions_.applyCharacterChange(16, i >= 0 ? keyTime_->itemText(i).toInt() : 0, {}, refill);
+        actions_.changeCharacter(SetEditTime{i >= 0 ? keyTime_->itemText(i).toInt() : 0}, refill);
         panel_.refreshCharacter(refill, true);
     });
 }
@@ -129,7 +129,7 @@ void JointControl::refillKeyTimes() {
         keyTime_->setCurrentIndex(times.isEmpty() ? -1 : 0);
     }
     // Without keys the edit time goes back to 0, so edits never land on a key the figure lacks.
-    actions_.applyCharacterChange(16, times.isEmpty() ? 0 : times.first().toInt());
+    actions_.changeCharacter(SetEditTime{times.isEmpty() ? 0 : times.first().toInt()});
 }
 
 void JointControl::centreJointSliders() {

@@ -24,6 +24,8 @@ const char* const kSliderLabels[] = {"Direction", "Elevation", "Zoom", "Offset"}
 constexpr int kSliderMaximum[] = {360, 180, 100, 100};
 constexpr int kSliderTicks[] = {36, 18, 20, 20};
 constexpr int kSliderStart[] = {180, 90, 50, 50};
+constexpr ViewSlider kSliders[] = {ViewSlider::Direction, ViewSlider::Elevation, ViewSlider::Zoom,
+                                   ViewSlider::Offset};
 
 }  // namespace
 
@@ -92,22 +94,26 @@ LightsCameraPage::LightsCameraPage(PanelActions& actions, Prompts& prompts, Cont
     layout->addWidget(controlsGroup);
     layout->addStretch(1);
 
-    connect(rotation_, &QComboBox::currentIndexChanged, this,
-            [this](int i) { refreshOnRequest(actions_.setRotation(i)); });
+    connect(rotation_, &QComboBox::currentIndexChanged, this, [this](int i) {
+        refreshOnRequest(actions_.changeLightsCamera(SetTurntable{static_cast<Turntable>(i)}));
+    });
     connect(viewpoint_, &QComboBox::currentIndexChanged, this,
-            [this](int i) { refreshOnRequest(actions_.setViewpoint(i)); });
-    connect(item_, &QComboBox::currentIndexChanged, this,
-            [this](int i) { refreshOnRequest(actions_.selectSetting(i)); });
+            [this](int i) { refreshOnRequest(actions_.changeLightsCamera(ChooseViewpoint{i})); });
+    connect(item_, &QComboBox::currentIndexChanged, this, [this](int i) {
+        refreshOnRequest(
+            actions_.changeLightsCamera(ShowViewSetting{static_cast<ViewSettingIndex>(i)}));
+    });
     for (QCheckBox* box : {required_, usePicture_}) {
-        connect(box, &QCheckBox::clicked, this,
-                [this](bool on) { refreshOnRequest(actions_.setWorkingFlag(on)); });
+        connect(box, &QCheckBox::clicked, this, [this](bool on) {
+            refreshOnRequest(actions_.changeLightsCamera(SetViewFlag{on}));
+        });
     }
     for (QSlider* slider : sliders_)
         joinDragIntoOneStep(slider, actions_);
     for (int k = 0; k < 4; ++k) {
         connect(sliders_[static_cast<std::size_t>(k)], &QSlider::valueChanged, this,
                 [this, k](int value) {
-                    if (actions_.setWorkingSlider(k, value))
+                    if (actions_.changeLightsCamera(SetViewSlider{kSliders[k], value}))
                         panel_.refreshLightsCamera(false);
                 });
     }
@@ -122,7 +128,7 @@ void LightsCameraPage::refreshOnRequest(bool asked) {
 
 void LightsCameraPage::chooseColour() {
     if (auto colour = prompts_.chooseColour(swatch_->colour()))
-        refreshOnRequest(actions_.setWorkingColour(*colour));
+        refreshOnRequest(actions_.changeLightsCamera(SetViewColour{*colour}));
 }
 
 void LightsCameraPage::addPicture() {
@@ -132,7 +138,7 @@ void LightsCameraPage::addPicture() {
     auto path = prompts_.openFile(request);
     if (!path)
         return;
-    actions_.applyCharacterChange(12, 0, path->string());
+    actions_.changeLightsCamera(AddBackdropPicture{path->string()});
     panel_.refreshLightsCamera(true);
 }
 

@@ -8,56 +8,12 @@ CommandResult PanelActions::run(const Command& command) {
     return history_.run(scene_, prompts_, command);
 }
 
-bool PanelActions::setRotation(int rotation) {
-    return run(LightsCameraCommand{LightsCode::Rotation, rotation, {}}).change.lightsCameraPage;
+bool PanelActions::changeLightsCamera(const Command& command) {
+    return run(command).change.lightsCameraPage;
 }
 
-bool PanelActions::setViewpoint(int viewpoint) {
-    return run(LightsCameraCommand{LightsCode::Viewpoint, viewpoint, {}}).change.lightsCameraPage;
-}
-
-bool PanelActions::selectSetting(int setting) {
-    return run(LightsCameraCommand{LightsCode::SelectItem, setting, {}}).change.lightsCameraPage;
-}
-
-bool PanelActions::setWorkingFlag(bool on) {
-    ViewSetting working = scene_.lights().working;
-    working.flag = on;
-    return run(LightsCameraCommand{LightsCode::Sliders, 0, working}).change.lightsCameraPage;
-}
-
-bool PanelActions::setWorkingSlider(int k, int value) {
-    ViewSetting working = scene_.lights().working;
-    switch (k) {
-        case 0:
-            working.direction = value;
-            break;
-        case 1:
-            working.elevation = value;
-            break;
-        case 2:
-            working.zoom = value;
-            break;
-        default:
-            working.offset = value;
-            break;
-    }
-    return run(LightsCameraCommand{LightsCode::Sliders, 0, working}).change.lightsCameraPage;
-}
-
-bool PanelActions::setWorkingColour(std::uint32_t colour) {
-    ViewSetting working = scene_.lights().working;
-    working.colour = colour;
-    return run(LightsCameraCommand{LightsCode::Colour, 0, working}).change.lightsCameraPage;
-}
-
-void PanelActions::keepLightsCameraEdit() {
-    run(LightsCameraCommand{LightsCode::Colour, 0, scene_.lights().working});
-}
-
-bool PanelActions::applyCharacterChange(int code, int value, std::string_view name, bool& refill) {
-    const CommandResult r =
-        run(CharacterCommand{static_cast<CharacterCode>(code), value, std::string(name)});
+bool PanelActions::changeCharacter(const Command& command, bool& refill) {
+    const CommandResult r = run(command);
     refill = r.change.refillLists;
     return r.change.characterPage;
 }

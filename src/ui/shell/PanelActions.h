@@ -43,22 +43,17 @@ class PanelActions {
         UndoHistory& history_;
     };
 
-    // --- lights and camera: the result asks for a refresh of the page.
-    bool setRotation(int rotation);
-    bool setViewpoint(int viewpoint);
-    bool selectSetting(int setting);
-    bool setWorkingFlag(bool on);
-    // k: 0 direction, 1 elevation, 2 zoom, 3 offset.
-    bool setWorkingSlider(int k, int value);
-    bool setWorkingColour(std::uint32_t colour);
+    // --- lights and camera: runs a command of the page; true when the page is to be redrawn.
+    bool changeLightsCamera(const Command& command);
     // Keeps the page's last edit (closing the window).
-    void keepLightsCameraEdit();
+    void keepLightsCameraEdit() { run(KeepViewEdit{}); }
 
-    // --- characters: the codes of the Character page; refill asks for the part lists.
-    bool applyCharacterChange(int code, int value, std::string_view name, bool& refill);
-    bool applyCharacterChange(int code, int value = 0, std::string_view name = {}) {
+    // --- characters: runs a command of the character page or the joint controls; true when
+    // the page is to be redrawn, refill when its part lists are to be filled again first.
+    bool changeCharacter(const Command& command, bool& refill);
+    bool changeCharacter(const Command& command) {
         bool refill = false;
-        return applyCharacterChange(code, value, name, refill);
+        return changeCharacter(command, refill);
     }
     bool takeChangeFlag(SceneChange change);
 

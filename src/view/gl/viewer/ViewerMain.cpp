@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "commands/Execute.h"
 #include "platform/Prompts.h"
 #include "scene/Scene.h"
 #include "view/SteadyClock.h"
@@ -88,9 +89,12 @@ int main(int argc, char** argv) {
     ViewerPrompts prompts;
     kinemor::SteadyClock clock;
     const kinemor::Message loaded = scene.LoadSkeletons(folder);
-    scene.ApplyCharacterChange(kinemor::CharacterCode::Arrangement,
-                               parser.value(arrangement).toInt());
-    scene.LightsCameraChanged(kinemor::LightsCode::Rotation, parser.value(turntable).toInt());
+    kinemor::execute(scene, prompts,
+                     kinemor::SetArrangement{
+                         static_cast<kinemor::Arrangement>(parser.value(arrangement).toInt())});
+    kinemor::execute(
+        scene, prompts,
+        kinemor::SetTurntable{static_cast<kinemor::Turntable>(parser.value(turntable).toInt())});
     if (parser.isSet(camera)) {
         const QStringList values = parser.value(camera).split(',');
         constexpr int kCameraDirection = static_cast<int>(kinemor::WorldValue::CameraDirection);
