@@ -65,7 +65,7 @@ void BM_ViewFrameTwoFigures(benchmark::State& state) {
         state.SkipWithError("demo data missing");
         return;
     }
-    scene.ApplyCharacterChange(CharacterCode::Arrangement, kTwoOffset);
+    scene.setArrangement(kTwoOffset);
     for (const WorldValue flag :
          {WorldValue::Light1Flag, WorldValue::Light2Flag, WorldValue::Light3Flag})
         scene.SetWorldValue(flag, 1);

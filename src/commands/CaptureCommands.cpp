@@ -56,7 +56,7 @@ CommandResult runMenu(Scene& scene, Prompts& prompts, const CaptureCommand& c) {
         path = std::move(first);
     }
     scene.captureSeries = series;
-    r.change = scene.ApplyCharacterChange(CharacterCode::Capture, c.half ? 1 : 0, path);
+    r.change = scene.requestCapture(path, c.half);
     return r;
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "commands/MenuCommands.h"
 #include "commands/MenuSupport.h"
@@ -18,15 +19,14 @@ class Executor {
     Executor(Scene& scene, Prompts& prompts) : scene_(scene), prompts_(prompts) {}
 
     // --- lights and camera page
-    CommandResult operator()(const SetTurntable& c) {
-        return lights(LightsCode::Rotation, static_cast<int>(c.mode));
-    }
+    CommandResult operator()(const SetTurntable& c) { return changed(scene_.setTurntable(c.mode)); }
     CommandResult operator()(const ChooseViewpoint& c) {
-        return lights(LightsCode::Viewpoint, c.preset);
+        return changed(scene_.chooseViewpoint(c.preset));
     }
     CommandResult operator()(const ShowViewSetting& c) {
-        return lights(LightsCode::SelectItem, c.setting);
+        return changed(scene_.showViewSetting(c.setting));
     }
+    // The page's working copy of the shown setting with the control's value in it.
     CommandResult operator()(const SetViewSlider& c) {
         ViewSetting working = scene_.lights().working;
         switch (c.slider) {
@@ -43,70 +43,55 @@ class Executor {
                 working.offset = c.value;
                 break;
         }
-        return lights(LightsCode::Sliders, working);
+        return changed(scene_.editViewSetting(working));
     }
     CommandResult operator()(const SetViewFlag& c) {
         ViewSetting working = scene_.lights().working;
         working.flag = c.on;
-        return lights(LightsCode::Sliders, working);
+        return changed(scene_.editViewSetting(working));
     }
     CommandResult operator()(const SetViewColour& c) {
         ViewSetting working = scene_.lights().working;
         working.colour = c.colour;
-        return lights(LightsCode::Colour, working);
+        return changed(scene_.recolourViewSetting(working));
     }
     CommandResult operator()(const KeepViewEdit&) {
-        return lights(LightsCode::Colour, scene_.lights().working);
+        return changed(scene_.recolourViewSetting(scene_.lights().working));
     }
     CommandResult operator()(const AddBackdropPicture& c) {
-        return character(CharacterCode::BackdropPicture, 0, c.path);
+        return changed(scene_.addBackdropPicture(c.path));
     }
 
     // --- character page
     CommandResult operator()(const SetArrangement& c) {
-        return character(CharacterCode::Arrangement, c.arrangement);
+        return changed(scene_.setArrangement(c.arrangement));
     }
     CommandResult operator()(const ControlFigure& c) {
-        return character(CharacterCode::ControlledFigure, c.figure);
+        return changed(scene_.controlFigure(c.figure));
     }
     CommandResult operator()(const SetCharacterType& c) {
-        return character(CharacterCode::CharacterType, c.type);
+        return changed(scene_.chooseCharacterType(c.type));
     }
     CommandResult operator()(const ChoosePart& c) {
-        static constexpr CharacterCode kCodes[] = {
-            CharacterCode::BodyMesh, CharacterCode::BodyTexture, CharacterCode::HeadMesh,
-            CharacterCode::HeadTexture};
-        return character(kCodes[static_cast<std::size_t>(c.list)], 0, c.name);
+        return changed(scene_.choosePart(c.list, c.name));
     }
     CommandResult operator()(const SetTextureFilter& c) {
-        return character(CharacterCode::Filter, c.on ? 1 : 0);
+        return changed(scene_.setTextureFilter(c.on));
     }
     CommandResult operator()(const SetBodyShape& c) {
-        return character(CharacterCode::BodyShape, static_cast<int>(c.shape));
+        return changed(scene_.setBodyShape(c.shape));
     }
-    CommandResult operator()(const SetSkinTone& c) {
-        return character(CharacterCode::SkinTone, static_cast<int>(c.tone));
-    }
+    CommandResult operator()(const SetSkinTone& c) { return changed(scene_.setSkinTone(c.tone)); }
 
     // --- joint controls
-    CommandResult operator()(const ChooseJoint& c) {
-        return character(CharacterCode::Joint, c.entry);
-    }
-    CommandResult operator()(const SetStepSize& c) {
-        return character(CharacterCode::SliderResolution, static_cast<int>(c.size));
-    }
+    CommandResult operator()(const ChooseJoint& c) { return changed(scene_.chooseJoint(c.entry)); }
+    CommandResult operator()(const SetStepSize& c) { return changed(scene_.setStepSize(c.size)); }
     CommandResult operator()(const SetJointSlider& c) {
-        static constexpr CharacterCode kCodes[] = {
-            CharacterCode::JointSlider1, CharacterCode::JointSlider2, CharacterCode::JointSlider3};
-        return character(kCodes[static_cast<std::size_t>(c.axis)], c.position);
+        return changed(scene_.moveJointSlider(c.axis, c.position));
     }
-    CommandResult operator()(const SetEditTime& c) {
-        return character(CharacterCode::AnimationTime, c.time);
-    }
+    CommandResult operator()(const SetEditTime& c) { return changed(scene_.setEditTime(c.time)); }
     CommandResult operator()(const SetEditSpread& c) {
-        static constexpr CharacterCode kCodes[] = {
-            CharacterCode::EditPre, CharacterCode::EditSpread, CharacterCode::EditPost};
-        return character(kCodes[static_cast<std::size_t>(c.part)], c.percent);
+        return changed(scene_.setEditSpread(c.part, c.percent));
     }
 
     CommandResult operator()(const SetSpeedCommand& c) {
@@ -126,26 +111,26 @@ class Executor {
     CommandResult operator()(const ToggleOldSliderOrderCommand&) {
         scene_.oldSliderOrder = !scene_.oldSliderOrder;
         CommandResult r;
-        r.change = scene_.ApplyCharacterChange(CharacterCode::SliderOrder);
+        r.change = scene_.sliderOrderChanged();
         r.rebuildPanel = true;
         return r;
     }
 
     CommandResult operator()(const ReloadFileListsCommand&) {
         CommandResult r;
-        r.change = scene_.ApplyCharacterChange(CharacterCode::ReloadFileLists);
+        r.change = scene_.reloadFileLists();
         return r;
     }
 
     CommandResult operator()(const ResetViewDefaultsCommand&) {
         CommandResult r;
-        r.change = scene_.LightsCameraChanged(LightsCode::Reset);
+        r.change = scene_.resetViewSettings();
         // The figures' own background colours and the viewpoint follow the defaults, or the
         // next figure switch would bring the old background back (and closing would save it).
         const std::uint32_t background = scene_.lights().settings[kBackgroundSetting].colour;
         for (auto& figure : scene_.characters)
             figure.backgroundColour = background;
-        scene_.LightsCameraChanged(LightsCode::Viewpoint, kDefaultViewpoint);
+        scene_.chooseViewpoint(kDefaultViewpoint);
         r.rebuildPanel = true;
         return r;
     }
@@ -285,19 +270,9 @@ class Executor {
     }
 
   private:
-    CommandResult lights(LightsCode code, int value) {
+    static CommandResult changed(ChangeResult change) {
         CommandResult r;
-        r.change = scene_.LightsCameraChanged(code, value);
-        return r;
-    }
-    CommandResult lights(LightsCode code, const ViewSetting& working) {
-        CommandResult r;
-        r.change = scene_.LightsCameraChanged(code, working);
-        return r;
-    }
-    CommandResult character(CharacterCode code, int value, std::string_view name = {}) {
-        CommandResult r;
-        r.change = scene_.ApplyCharacterChange(code, value, name);
+        r.change = std::move(change);
         return r;
     }
 

@@ -280,7 +280,7 @@ bool saveSkill(Scene& scene, Prompts& prompts, bool ask) {
 namespace kinemor::menu {
 
 void keyTimesChanged(Scene& scene, CommandResult& result) {
-    scene.LightsCameraChanged(LightsCode::KeyTimes);
+    scene.keyTimesChanged();
     result.change.raised.add(SceneChange::KeyTimesChanged);
 }
 

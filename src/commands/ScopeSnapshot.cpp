@@ -237,7 +237,7 @@ void restoreSettings(Scene& scene, const SettingsPart& to, const SettingsPart& f
                      CommandResult& r) {
     if (to.arrangement != from.arrangement) {
         // Visibility and placement follow the arrangement through the scene's own change.
-        scene.ApplyCharacterChange(CharacterCode::Arrangement, to.arrangement);
+        scene.setArrangement(static_cast<Arrangement>(to.arrangement));
         r.change.refillLists = true;
     }
     if (to.currentCharacter != from.currentCharacter &&
@@ -245,7 +245,7 @@ void restoreSettings(Scene& scene, const SettingsPart& to, const SettingsPart& f
         if (scene.arrangement == kSim1Only || scene.arrangement == kSim2Only)
             scene.currentCharacter = to.currentCharacter;
         else
-            scene.ApplyCharacterChange(CharacterCode::ControlledFigure, to.currentCharacter);
+            scene.controlFigure(to.currentCharacter);
         r.change.refillLists = true;
     }
     // Set directly: the scene's own changes of these would make a pending edit permanent.

@@ -47,41 +47,6 @@ ChangeResult Scene::endChange(ChangeResult result) {
     return result;
 }
 
-ChangeResult Scene::LightsCameraChanged(LightsCode code, int value) {
-    switch (code) {
-        case LightsCode::Rotation:
-            lights_.rotation = value;
-            break;
-        case LightsCode::Viewpoint:
-            lights_.viewpoint = value;
-            break;
-        case LightsCode::SelectItem:
-            lights_.selectedSetting = value;
-            break;
-        default:
-            break;
-    }
-    beginChange();
-    ChangeResult result;
-    result.lightsCameraPage = applyLightsCode(code);
-    return endChange(std::move(result));
-}
-
-ChangeResult Scene::LightsCameraChanged(LightsCode code, const ViewSetting& working) {
-    lights_.working = working;
-    beginChange();
-    ChangeResult result;
-    result.lightsCameraPage = applyLightsCode(code);
-    return endChange(std::move(result));
-}
-
-ChangeResult Scene::ApplyCharacterChange(CharacterCode code, int value, std::string_view name) {
-    beginChange();
-    ChangeResult result;
-    result.characterPage = applyCharacterCode(code, value, name, result.refillLists);
-    return endChange(std::move(result));
-}
-
 Message Scene::LoadSkeletons(const std::filesystem::path& folder) {
     dataFolder = folder;
     meshCatalog.setDataFolder(folder);
@@ -95,54 +60,6 @@ Message Scene::LoadSkeletons(const std::filesystem::path& folder) {
     }
     poseLibrary.resetToDefaults(skeletons[0], skeletons[1]);
     return std::nullopt;
-}
-
-bool Scene::applyLightsCode(LightsCode code) {
-    raise(SceneChange::Refresh);
-    auto& settings = lights_.settings;
-    const int selected = std::clamp(lights_.selectedSetting, 0, kViewSettingCount - 1);
-    switch (code) {
-        case LightsCode::Viewpoint: {
-            if (lights_.viewpoint < 1 || lights_.viewpoint >= kViewpointCount)
-                return false;
-            const auto& preset = kViewpointPresets[static_cast<std::size_t>(lights_.viewpoint)];
-            auto& camera = settings[kCameraSetting];
-            camera.direction = preset.direction;
-            camera.elevation = preset.elevation;
-            camera.zoom = kPresetZoom;
-            camera.offset = kPresetOffset;
-            raise(SceneChange::CameraSetting);
-            if (lights_.selectedSetting == kCameraSetting)
-                lights_.working = camera;
-            return lights_.selectedSetting == kCameraSetting;
-        }
-        case LightsCode::SelectItem:
-            lights_.working = settings[static_cast<std::size_t>(selected)];
-            return true;
-        case LightsCode::Sliders:
-            settings[static_cast<std::size_t>(selected)] = lights_.working;
-            if (selected == kCameraSetting)
-                lights_.viewpoint = 0;
-            raise(settingChanged(selected));
-            return selected == kCameraSetting;
-        case LightsCode::Colour:
-            settings[static_cast<std::size_t>(selected)] = lights_.working;
-            if (selected == kBackgroundSetting)
-                current().backgroundColour = lights_.working.colour;
-            raise(settingChanged(selected));
-            return true;
-        case LightsCode::KeyTimes:
-            raise(SceneChange::KeyTimesChanged);
-            return false;
-        case LightsCode::Reset:
-            for (int i = 0; i < kViewSettingCount; ++i)
-                raise(settingChanged(i));
-            settings = defaultViewSettings();
-            lights_.working = settings[static_cast<std::size_t>(selected)];
-            return true;
-        default:
-            return false;
-    }
 }
 
 void Scene::currentCharacterChanged(bool& refill) {
@@ -181,104 +98,6 @@ void Scene::applyArrangement(int value) {
             break;
         default:
             break;
-    }
-}
-
-bool Scene::applyCharacterCode(CharacterCode code, int value, std::string_view name, bool& refill) {
-    raise(SceneChange::Refresh);
-    refill = false;
-    Character& c = current();
-    switch (code) {
-        case CharacterCode::Arrangement: {
-            const int before = currentCharacter;
-            applyArrangement(value);
-            if (currentCharacter != before)
-                currentCharacterChanged(refill);
-            return true;
-        }
-        case CharacterCode::ControlledFigure: {
-            if (arrangement == kSim1Only || arrangement == kSim2Only)
-                return false;
-            if (value != 0 && value != 1)
-                return false;
-            const bool changed = value != currentCharacter;
-            currentCharacter = value;
-            if (changed)
-                currentCharacterChanged(refill);
-            return changed;
-        }
-        case CharacterCode::CharacterType:
-            return changeCharacterType(value, refill);
-        case CharacterCode::BodyMesh:
-        case CharacterCode::BodyTexture:
-        case CharacterCode::HeadMesh:
-        case CharacterCode::HeadTexture:
-            return applyPartFile(static_cast<int>(code), name, refill);
-        case CharacterCode::Joint:
-            ResetJointSliders();
-            c.selectedJoint = value;
-            return true;
-        case CharacterCode::SliderResolution:
-            ResetJointSliders();
-            sliderResolution = value;
-            return true;
-        case CharacterCode::JointSlider1:
-        case CharacterCode::JointSlider2:
-        case CharacterCode::JointSlider3:
-            AdjustJoint(c, static_cast<int>(code) - static_cast<int>(CharacterCode::JointSlider1),
-                        value, sliderResolution, animationTime, oldSliderOrder);
-            return false;
-        case CharacterCode::BackdropPicture:
-            backdropPath = std::string(name);
-            raise(SceneChange::BackdropChanged);
-            return true;
-        case CharacterCode::BackdropResult:
-            raise(SceneChange::BackdropResult);
-            lights_.backdropLoaded = value == 1;
-            lights_.settings[kBackgroundSetting].flag = lights_.backdropLoaded;
-            if (lights_.selectedSetting == kBackgroundSetting)
-                lights_.working.flag = lights_.backdropLoaded;
-            return false;
-        case CharacterCode::ReleaseTextures:
-            for (auto& figure : characters)
-                releaseTextures(figure);
-            return false;
-        case CharacterCode::Capture:
-            capturePath = std::string(name);
-            raise(value == 1 ? SceneChange::CaptureHalf : SceneChange::CaptureFull);
-            return false;
-        case CharacterCode::AnimationTime:
-            animationTime = value;
-            ResetJointSliders();
-            return false;
-        case CharacterCode::EditPre:
-        case CharacterCode::EditSpread:
-        case CharacterCode::EditPost:
-            c.editSpread[static_cast<std::size_t>(
-                static_cast<int>(code) - static_cast<int>(CharacterCode::EditPre))] = value;
-            ResetJointSliders();
-            return false;
-        case CharacterCode::SliderOrder:
-            ResetJointSliders();
-            return true;
-        case CharacterCode::Filter:
-            meshCatalog.filter().filterOn = value != 0;
-            refill = true;
-            return true;
-        case CharacterCode::BodyShape:
-            meshCatalog.filter().bodyShape = value;
-            refill = true;
-            return true;
-        case CharacterCode::SkinTone:
-            meshCatalog.filter().skinTone = value;
-            refill = true;
-            return true;
-        case CharacterCode::ReloadFileLists:
-            meshCatalog.clear();
-            refill = true;
-            return true;
-        default:
-            return false;
     }
 }
 

@@ -59,25 +59,57 @@ class Scene {
     // When both loaded, the pose library gets its default content.
     Message LoadSkeletons(const std::filesystem::path& folder);
 
-    // A change on the lights and camera page. value is the new turntable mode (Rotation), the
-    // viewpoint preset (Viewpoint) or the setting shown (SelectItem); the other codes ignore
-    // it. The result asks for a redraw of that page (lightsCameraPage).
-    ChangeResult LightsCameraChanged(LightsCode code, int value = 0);
-    // The same for the codes that take the page's working copy of the shown setting (Sliders,
-    // Colour): working replaces the copy first.
-    ChangeResult LightsCameraChanged(LightsCode code, const ViewSetting& working);
+    // --- the controls' changes (the commands of commands/ControlCommands.h) ---------------
+    // Each raises Refresh; a lights and camera change asks for a redraw of that page
+    // (lightsCameraPage) when it changed what the page shows.
+    ChangeResult setTurntable(Turntable mode);
+    // A viewpoint preset moves the camera; 0 (the empty entry) leaves it alone.
+    ChangeResult chooseViewpoint(int preset);
+    // The page shows and edits another setting: the working copy becomes that setting.
+    ChangeResult showViewSetting(int setting);
+    // The page's working copy of the shown setting, as its sliders and boxes left it, becomes
+    // the setting; a camera set by hand shows no viewpoint preset.
+    ChangeResult editViewSetting(const ViewSetting& working);
+    // The same after "Change" (the colour): the background colour is also the controlled
+    // figure's own.
+    ChangeResult recolourViewSetting(const ViewSetting& working);
+    // The keyframe commands changed the keys: the keyframe-time list must be refilled.
+    ChangeResult keyTimesChanged();
+    // "Reset Defaults" of the seven settings.
+    ChangeResult resetViewSettings();
+
     // A change of the controlled figure, its appearance or joint controls, the backdrop, the
     // capture or the catalog filter. The result asks for a redraw of the character page
     // (characterPage) and maybe a refill of its part lists; a failed load comes with it.
-    ChangeResult ApplyCharacterChange(CharacterCode code, int value = 0,
-                                      std::string_view name = {});
+    ChangeResult setArrangement(Arrangement arrangement);
+    // Figure 0 or 1 takes control; nothing while the arrangement shows one figure.
+    ChangeResult controlFigure(int figure);
+    ChangeResult chooseCharacterType(int type);
+    ChangeResult choosePart(PartList list, std::string_view name);
+    // Each of these first makes the pending joint edit permanent.
+    ChangeResult chooseJoint(int entry);
+    ChangeResult setStepSize(StepSize size);
+    ChangeResult setEditTime(int time);
+    ChangeResult setEditSpread(SpreadPart part, int percent);
+    ChangeResult sliderOrderChanged();
+    // The pending edit of the selected joint at the slider's position.
+    ChangeResult moveJointSlider(JointAxis axis, int position);
+    ChangeResult setTextureFilter(bool on);
+    ChangeResult setBodyShape(BodyShape shape);
+    ChangeResult setSkinTone(SkinTone tone);
+    // The mesh catalog is scanned again at its next use.
+    ChangeResult reloadFileLists();
+    // The view loads the picture as the backdrop at its next frame (BackdropChanged).
+    ChangeResult addBackdropPicture(std::string_view path);
+    // The view captures its next frame into the file (CaptureFull, CaptureHalf).
+    ChangeResult requestCapture(std::string_view path, bool half);
+
     // The view's device events, which are no user's changes and so no commands: the textures
-    // go before the device objects they were made with, and a backdrop picture asked for by
-    // AddBackdropPicture loaded or not. Both only refresh what the scene shows.
-    void releaseDeviceTextures() { ApplyCharacterChange(CharacterCode::ReleaseTextures); }
-    void reportBackdrop(bool loaded) {
-        ApplyCharacterChange(CharacterCode::BackdropResult, loaded ? 1 : 0);
-    }
+    // go before the device objects they were made with, and the backdrop picture asked for
+    // loaded or not (BackdropResult; "Use picture" follows).
+    ChangeResult releaseDeviceTextures();
+    ChangeResult reportBackdrop(bool loaded);
+
     void ResetJointSliders();
     void SetSpeed(int choice);
     // Returns the flag and clears it; false for a value outside the flags.
@@ -132,7 +164,7 @@ class Scene {
     // Reads trees and figures, reporting a failure through prompts. Every read that opened the
     // file ends with the refresh of a change of the controlled figure (background colour,
     // KeyTimesChanged); the result asks the caller to refill its part lists, as refill does for
-    // ApplyCharacterChange. A file that cannot be opened changes nothing and returns false.
+    // the character page's changes. A file that cannot be opened changes nothing and returns false.
     //
     // Names are looked up in the catalogs, which are scanned first when they have not been (and
     // the scene has a data folder). An action the animation catalog lacks keeps its name (shown as
@@ -156,8 +188,8 @@ class Scene {
     // setting is sent to the view again and the page is redrawn.
     ChangeResult restoreLightsCamera(const LightsCameraState& state, std::string_view backdrop);
 
-    // What the lights and camera page shows; changed only through LightsCameraChanged, the
-    // backdrop result, the World values and restoreLightsCamera.
+    // What the lights and camera page shows; changed only through the lights and camera
+    // changes above, the backdrop report, the World values and restoreLightsCamera.
     const LightsCameraState& lights() const { return lights_; }
 
     // The scene as the sequencer's host.
@@ -268,13 +300,19 @@ class Scene {
     // A change starts: what it raises is collected for its result.
     void beginChange() { raisedByChange_.clear(); }
     ChangeResult endChange(ChangeResult result);
-    bool applyLightsCode(LightsCode code);
-    bool applyCharacterCode(CharacterCode code, int value, std::string_view name, bool& refill);
+    // A change of the lights and camera page: apply() says whether the page is redrawn.
+    template <typename Apply>
+    ChangeResult lightsChange(Apply apply);
+    // A change of the character page: apply(refill) says whether the page is redrawn.
+    template <typename Apply>
+    ChangeResult characterChange(Apply apply);
+    // The setting the page shows, within the seven.
+    int shownSetting() const;
     // The colour update and refill after the controlled figure changed.
     void currentCharacterChanged(bool& refill);
     void applyArrangement(int value);
     bool changeCharacterType(int type, bool& refill);
-    bool applyPartFile(int code, std::string_view name, bool& refill);
+    bool applyPartFile(PartList list, std::string_view name, bool& refill);
     void reportLoadError(Message message, std::string_view what);
     // The state file text into an open stream; false when a write failed.
     bool writeState(std::FILE* file);

@@ -224,10 +224,11 @@ bool Scene::changeCharacterType(int type, bool& refill) {
     return changed;
 }
 
-bool Scene::applyPartFile(int code, std::string_view name, bool& refill) {
+bool Scene::applyPartFile(PartList list, std::string_view name, bool& refill) {
     Character& c = current();
-    const int slot = (code == 3 || code == 4) ? kBodySlot : kHeadSlot;
-    const bool isMesh = code == 3 || code == 5;
+    const bool body = list == PartList::BodyMesh || list == PartList::BodyTexture;
+    const int slot = body ? kBodySlot : kHeadSlot;
+    const bool isMesh = list == PartList::BodyMesh || list == PartList::HeadMesh;
     const int t = c.characterType;
     if (!validType(t))
         return false;

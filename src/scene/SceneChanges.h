@@ -7,48 +7,6 @@
 
 namespace kinemor {
 
-// What the lights and camera page asks of the scene (LightsCameraChanged). The numbers are the
-// page's own codes and stay as they are.
-enum class LightsCode : int {
-    Rotation = 0,    // turntable list
-    Viewpoint = 1,   // viewpoint list
-    SelectItem = 2,  // item list: the working copy becomes the selected setting
-    Sliders = 3,     // the four sliders, "Required", "Use picture"
-    Colour = 4,      // "Change" (colour); also when the main window closes
-    KeyTimes = 5,    // keyframe commands: the keyframe-time list must be refilled
-    Reset = 6,       // "Reset Defaults"
-};
-
-// What the character page, the joint controls, the view and a few menu commands ask of the
-// scene (ApplyCharacterChange). The numbers stay as they are.
-enum class CharacterCode : int {
-    Arrangement = 0,
-    ControlledFigure = 1,  // "Sim1" / "Sim2" radio buttons
-    CharacterType = 2,
-    BodyMesh = 3,
-    BodyTexture = 4,
-    HeadMesh = 5,
-    HeadTexture = 6,
-    Joint = 7,  // joint list
-    SliderResolution = 8,
-    JointSlider1 = 9,
-    JointSlider2 = 10,
-    JointSlider3 = 11,
-    BackdropPicture = 12,  // "Add Picture": the view loads the picture
-    BackdropResult = 13,   // the view after loading a backdrop (value 1: it loaded)
-    ReleaseTextures = 14,  // the view before its device objects go
-    Capture = 15,          // value 1: half size
-    AnimationTime = 16,
-    EditPre = 17,
-    EditSpread = 18,
-    EditPost = 19,
-    SliderOrder = 20,  // after "Use old slider order" toggled
-    Filter = 21,
-    BodyShape = 22,
-    SkinTone = 23,
-    ReloadFileLists = 24,
-};
-
 // Change flags: raised by the scene, read and cleared by one poll of the panel or the view.
 // 0..6 are "view setting i changed" in the order of the lights and camera list.
 enum class SceneChange : int {

@@ -99,7 +99,7 @@ TEST_F(SavePromptTest, ClosingAsksAboutChangedTreesAndLookAndWritesAStateFile) {
                 s.AddChild(1);
                 break;
             case Change::Look:
-                fresh.ApplyCharacterChange(CharacterCode::CharacterType, kGirl);
+                fresh.chooseCharacterType(kGirl);
                 break;
             case Change::TreeUndone:
                 s.RemoveNode(s.AddChild(1)->id);

@@ -52,10 +52,10 @@ class AppearanceSnapshotTest : public ::testing::Test {
     }
 
     void setBackground(std::uint32_t colour) {
-        scene.LightsCameraChanged(LightsCode::SelectItem, kBackgroundSetting);
+        scene.showViewSetting(kBackgroundSetting);
         ViewSetting working = scene.lights().working;
         working.colour = colour;
-        scene.LightsCameraChanged(LightsCode::Colour, working);
+        scene.recolourViewSetting(working);
     }
 
     GameDataTree tree;
@@ -76,25 +76,21 @@ TEST_F(AppearanceSnapshotTest, RestoreUndoesEachKindOfAppearanceChange) {
         std::function<void()> change;
     };
     const std::vector<Case> cases = {
-        {"type", [&] { scene.ApplyCharacterChange(CharacterCode::CharacterType, kBoy); }},
-        {"head mesh",
-         [&] {
-             scene.ApplyCharacterChange(CharacterCode::HeadMesh, 0, "xskin-c007fa_zed-HEAD-HEAD");
-         }},
+        {"type", [&] { scene.chooseCharacterType(kBoy); }},
+        {"head mesh", [&] { scene.choosePart(PartList::HeadMesh, "xskin-c007fa_zed-HEAD-HEAD"); }},
         {"prop",
          [&] {
              sim1.parts[kFirstPropSlot].edit().meshNameByType[0] = "hat";
              scene.loadSlot(sim1, std::string("hat.skn"), scene.skeletonOf(sim1), kFirstPropSlot,
                             true);
          }},
-        {"hidden and placement",
-         [&] { scene.ApplyCharacterChange(CharacterCode::Arrangement, kSim2Only); }},
-        {"placement", [&] { scene.ApplyCharacterChange(CharacterCode::Arrangement, kTwoFacing); }},
+        {"hidden and placement", [&] { scene.setArrangement(kSim2Only); }},
+        {"placement", [&] { scene.setArrangement(kTwoFacing); }},
         {"background", [&] { setBackground(0x00123456u); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        scene.ApplyCharacterChange(CharacterCode::Arrangement, kSim1Only);
+        scene.setArrangement(kSim1Only);
         c.change();
         ASSERT_NE(describe(sim1), shown);
         clearFlags(scene);
@@ -143,7 +139,7 @@ TEST_F(AppearanceSnapshotTest, SnapshotKeepsItsMeshesAndTexturesThroughLaterLoad
     EXPECT_NE(sim1.parts[kBodySlot]->texture.get(), heldTexture);
     // Drawing and releasing the textures reach only the figure's own meshes.
     scene.Draw(&device);
-    scene.ApplyCharacterChange(CharacterCode::ReleaseTextures);
+    scene.releaseDeviceTextures();
     EXPECT_EQ(sim1.parts[kBodySlot]->texture, nullptr);
 
     EXPECT_EQ(held->skinName, heldSkin);
@@ -179,7 +175,7 @@ TEST_F(AppearanceSnapshotTest, ATextureLostWithItsDeviceIsMadeAgainOnRestore) {
 }
 
 TEST_F(AppearanceSnapshotTest, BackgroundFollowsOnlyForTheControlledFigure) {
-    scene.ApplyCharacterChange(CharacterCode::Arrangement, kTwoNoOffset);
+    scene.setArrangement(kTwoNoOffset);
     setBackground(0x00AAAAAAu);
     const AppearanceSnapshot sim1 = scene.appearanceSnapshot(0);
     setBackground(0x00BBBBBBu);

@@ -222,7 +222,7 @@ TEST_F(AppearanceTest, CharacterTypeRoundTripKeepsTheChoicesOfEachType) {
     build();
     assemble();
     constexpr const char* kOtherHead = "xskin-c007fa_zed-HEAD-HEAD";
-    ChangeResult result = scene.ApplyCharacterChange(CharacterCode::HeadMesh, 0, kOtherHead);
+    ChangeResult result = scene.choosePart(PartList::HeadMesh, kOtherHead);
     EXPECT_TRUE(result.characterPage);
     EXPECT_TRUE(result.refillLists);  // the texture lists follow the chosen mesh
     ASSERT_EQ(loader.loads.size(), 1u);
@@ -230,13 +230,13 @@ TEST_F(AppearanceTest, CharacterTypeRoundTripKeepsTheChoicesOfEachType) {
 
     // The same type again: nothing happens.
     loader.loads.clear();
-    result = scene.ApplyCharacterChange(CharacterCode::CharacterType, kAdultFemale);
+    result = scene.chooseCharacterType(kAdultFemale);
     EXPECT_FALSE(result.characterPage);
     EXPECT_FALSE(result.refillLists);
     EXPECT_TRUE(loader.loads.empty());
 
     // To girl: child skeleton, girl hands.
-    result = scene.ApplyCharacterChange(CharacterCode::CharacterType, kGirl);
+    result = scene.chooseCharacterType(kGirl);
     EXPECT_TRUE(result.characterPage);
     EXPECT_TRUE(result.refillLists);
     EXPECT_EQ(scene.characters[0].characterType, kGirl);
@@ -258,8 +258,7 @@ TEST_F(AppearanceTest, CharacterTypeRoundTripKeepsTheChoicesOfEachType) {
 
     // Back to adult female: adult skeleton and hands; the earlier head comes back.
     loader.loads.clear();
-    EXPECT_TRUE(
-        scene.ApplyCharacterChange(CharacterCode::CharacterType, kAdultFemale).characterPage);
+    EXPECT_TRUE(scene.chooseCharacterType(kAdultFemale).characterPage);
     EXPECT_EQ(scene.characters[0].skeletonIndex, 0);
     ASSERT_EQ(loader.loads.size(), 4u);
     EXPECT_EQ(loader.loads[0], (SlotLoad{0, "xskin-hfarhand.skn", kRightHand, true, false}));
@@ -276,7 +275,7 @@ TEST_F(AppearanceTest, CharacterTypeRoundTripKeepsTheChoicesOfEachType) {
 TEST_F(AppearanceTest, TypeOutsideTheFourChangesNothing) {
     build();
     for (int type : {-1, 4, 1000}) {
-        const ChangeResult result = scene.ApplyCharacterChange(CharacterCode::CharacterType, type);
+        const ChangeResult result = scene.chooseCharacterType(type);
         EXPECT_FALSE(result.characterPage) << type;
         EXPECT_FALSE(result.refillLists);
         EXPECT_EQ(scene.characters[0].characterType, kAdultFemale);
@@ -291,7 +290,7 @@ TEST_F(AppearanceTest, PartFileCodes) {
     using F = AppearanceFiles;
     struct Case {
         const char* what;
-        CharacterCode code;
+        PartList list;
         const char* name;
         bool filterOn;
         bool result;
@@ -299,22 +298,18 @@ TEST_F(AppearanceTest, PartFileCodes) {
         bool isMesh;
     };
     const Case cases[] = {
-        {"body mesh, filter on", CharacterCode::BodyMesh, F::kSim1Body, true, true, kBody, true},
-        {"body mesh, filter off", CharacterCode::BodyMesh, F::kSim1Body, false, false, kBody, true},
-        {"body texture", CharacterCode::BodyTexture, F::kSim1BodyTexture, true, false, kBody,
-         false},
-        {"head mesh, filter on", CharacterCode::HeadMesh, "xskin-c007fa_zed-HEAD-HEAD", true, true,
+        {"body mesh, filter on", PartList::BodyMesh, F::kSim1Body, true, true, kBody, true},
+        {"body mesh, filter off", PartList::BodyMesh, F::kSim1Body, false, false, kBody, true},
+        {"body texture", PartList::BodyTexture, F::kSim1BodyTexture, true, false, kBody, false},
+        {"head mesh, filter on", PartList::HeadMesh, "xskin-c007fa_zed-HEAD-HEAD", true, true,
          kHead, true},
-        {"head texture", CharacterCode::HeadTexture, F::kSim1HeadTexture, true, false, kHead,
-         false},
+        {"head texture", PartList::HeadTexture, F::kSim1HeadTexture, true, false, kHead, false},
         // Textures of another character type are not found for an adult female.
-        {"male body texture", CharacterCode::BodyTexture, F::kSim2BodyTexture, true, false, -1,
-         false},
-        {"male head texture", CharacterCode::HeadTexture, F::kSim2HeadTexture, true, false, -1,
-         false},
-        {"girl head texture", CharacterCode::HeadTexture, "C020GClgt_kid", true, false, -1, false},
-        {"head mesh as body", CharacterCode::BodyMesh, F::kSim1Head, true, false, -1, true},
-        {"unknown name", CharacterCode::HeadMesh, "nothing", true, false, -1, true},
+        {"male body texture", PartList::BodyTexture, F::kSim2BodyTexture, true, false, -1, false},
+        {"male head texture", PartList::HeadTexture, F::kSim2HeadTexture, true, false, -1, false},
+        {"girl head texture", PartList::HeadTexture, "C020GClgt_kid", true, false, -1, false},
+        {"head mesh as body", PartList::BodyMesh, F::kSim1Head, true, false, -1, true},
+        {"unknown name", PartList::HeadMesh, "nothing", true, false, -1, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -325,7 +320,7 @@ TEST_F(AppearanceTest, PartFileCodes) {
             before.push_back(part->meshNameByType);
             before.push_back(part->textureNameByType);
         }
-        const ChangeResult result = scene.ApplyCharacterChange(c.code, 0, c.name);
+        const ChangeResult result = scene.choosePart(c.list, c.name);
         EXPECT_EQ(result.characterPage, c.result);
         EXPECT_EQ(result.refillLists, c.result);
         EXPECT_FALSE(scene.TakeChangeFlag(SceneChange::LoadError));
@@ -351,8 +346,8 @@ TEST_F(AppearanceTest, PartFileFailureNamesTheChosenName) {
     build();
     assemble();
     loader.failOn = {bmp(AppearanceFiles::kSim1HeadTexture)};
-    const ChangeResult result = scene.ApplyCharacterChange(CharacterCode::HeadTexture, 0,
-                                                           AppearanceFiles::kSim1HeadTexture);
+    const ChangeResult result =
+        scene.choosePart(PartList::HeadTexture, AppearanceFiles::kSim1HeadTexture);
     EXPECT_FALSE(result.characterPage);
     // The failure comes back with the change, and stays raised for the panel's next poll.
     EXPECT_EQ(result.message, Message("Failed to load texture"));
@@ -371,7 +366,7 @@ TEST_F(AppearanceTest, EveryFailureUntilThePollIsKeptInOrder) {
     assemble();
     // A type change loads both hands: both fail, and the poller sees both.
     loader.failOn = {"xskin-hgarhand.skn", "hgallgt.bmp"};
-    scene.ApplyCharacterChange(CharacterCode::CharacterType, kGirl);
+    scene.chooseCharacterType(kGirl);
     using F = Scene::LoadFailure;
     EXPECT_EQ(scene.loadFailures, (std::vector<F>{{Message("Invalid data"), "xskin-hgarhand"},
                                                   {Message("Failed to load texture"), "hgallgt"}}));
@@ -379,7 +374,7 @@ TEST_F(AppearanceTest, EveryFailureUntilThePollIsKeptInOrder) {
     EXPECT_TRUE(scene.TakeChangeFlag(SceneChange::LoadError));
     // Once taken, the next failure starts a new list.
     loader.failOn = {"hfarlgt.bmp"};
-    scene.ApplyCharacterChange(CharacterCode::CharacterType, kAdultFemale);
+    scene.chooseCharacterType(kAdultFemale);
     EXPECT_EQ(scene.loadFailures, (std::vector<F>{{Message("Failed to load texture"), "hfarlgt"}}));
 }
 
@@ -428,7 +423,7 @@ TEST_F(AppearanceTest, ReleasingTexturesKeepsMeshesAndPaths) {
     for (auto& c : scene.characters)
         for (auto& part : c.parts)
             part.edit().texture = device.createTextureSurface({4, 4, TextureFormat{24}, false});
-    EXPECT_FALSE(scene.ApplyCharacterChange(CharacterCode::ReleaseTextures).characterPage);
+    EXPECT_FALSE(scene.releaseDeviceTextures().characterPage);
     for (const auto& c : scene.characters) {
         for (const auto& part : c.parts)
             EXPECT_EQ(part->texture, nullptr);
@@ -532,7 +527,7 @@ TEST(AppearanceRecreationTest, AMissingHeadTextureLeavesTheOtherSlotsTexturedAft
         }
         clearFlags(scene);
 
-        scene.ApplyCharacterChange(CharacterCode::ReleaseTextures);
+        scene.releaseDeviceTextures();
         scene.LoadAppearance();
         EXPECT_FALSE(scene.TakeChangeFlag(SceneChange::LoadError));
         for (int figure = 0; figure < 2; ++figure) {
@@ -580,7 +575,7 @@ TEST(AppearanceDemoDataTest, BothDefaultFiguresGetEveryMeshAndTexture) {
     EXPECT_EQ(meshName(scene, 1, kBody, kAdultMale), F::kSim2Body);
 
     // The device goes away and comes back: the same textures return, meshes stay.
-    scene.ApplyCharacterChange(CharacterCode::ReleaseTextures);
+    scene.releaseDeviceTextures();
     for (const auto& c : scene.characters)
         EXPECT_EQ(c.parts[kHead]->texture, nullptr);
     scene.LoadAppearance();
@@ -597,8 +592,8 @@ TEST(AppearanceDemoDataTest, BothDefaultFiguresGetEveryMeshAndTexture) {
 
     // Sim1 becomes a girl: child hands at once, and for a few frames adult head and body drawn
     // beside them until the panel loads the girl's head and body.
-    scene.ApplyCharacterChange(CharacterCode::Arrangement, kTwoNoOffset);
-    ASSERT_TRUE(scene.ApplyCharacterChange(CharacterCode::CharacterType, kGirl).characterPage);
+    scene.setArrangement(kTwoNoOffset);
+    ASSERT_TRUE(scene.chooseCharacterType(kGirl).characterPage);
     EXPECT_FALSE(scene.TakeChangeFlag(SceneChange::LoadError)) << scene.lastError.value_or("");
     scene.AdvanceTime();
     scene.Draw(&device);
@@ -629,7 +624,7 @@ TEST(AppearanceDemoDataTest, LoadedFiguresStandOnTheSkeletonOfTheirType) {
         device.caps = DeviceCapabilities{false, false, false, {TextureFormat{16}}};
         addPictures(device, bin / "GameData");
         scene.setDevice(&device);
-        scene.ApplyCharacterChange(CharacterCode::Arrangement, kTwoNoOffset);
+        scene.setArrangement(kTwoNoOffset);
         scene.characters[0].characterType = c.sim1Type;
         scene.characters[0].skeletonIndex = c.sim1Type >= kBoy ? 1 : 0;
         Pose adult;

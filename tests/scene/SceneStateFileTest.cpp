@@ -74,7 +74,7 @@ TEST(SceneStateFileTest, RoundTripRestoresTreesAndFigures) {
     const int action = s.AddChild(loop)->id;
     s.ChangeKind(action, static_cast<int>(CommandKind::Action));
     s.SetAction(action, -1, std::nullopt, -2, std::nullopt);
-    scene.ApplyCharacterChange(CharacterCode::Arrangement, kTwoFacing);
+    scene.setArrangement(kTwoFacing);
     scene.characters[0].parts[4].edit().loaded = true;
     scene.characters[0].parts[4].edit().meshNameByType[0] = "my hat";
     scene.characters[0].parts[4].edit().textureNameByType[0] = "hat skin";
@@ -254,11 +254,11 @@ TEST(SceneStateFileTest, EveryEndOfAReadRefreshesForTheControlledFigure) {
         ScratchFolder folder;
         folder.write("s.kms", kEmptyTrees + "f 0 1 1 1 0\nf - end\n" + c.sim2Block);
         Scene scene;
-        scene.ApplyCharacterChange(CharacterCode::Arrangement, kTwoOffset);
-        scene.LightsCameraChanged(LightsCode::SelectItem, kBackgroundSetting);
+        scene.setArrangement(kTwoOffset);
+        scene.showViewSetting(kBackgroundSetting);
         ViewSetting working = scene.lights().working;
         working.colour = kSim1Colour;
-        scene.LightsCameraChanged(LightsCode::Colour, working);
+        scene.recolourViewSetting(working);
         scene.characters[0].backgroundColour = kSim1Colour;
         scene.characters[1].backgroundColour = kSim2Colour;
         scene.TakeChangeFlag(SceneChange::KeyTimesChanged);
@@ -294,7 +294,7 @@ TEST(SceneStateFileTest, BothFiguresHiddenGiveSim1AndTheSim1Arrangement) {
     ScratchFolder folder;
     folder.write("s.kms", kEmptyTrees + "f 0 1 1 1 0\nf - end\nf 1 0 1 1 0\nf - end\n");
     Scene scene;
-    scene.ApplyCharacterChange(CharacterCode::Arrangement, kSim2Only);
+    scene.setArrangement(kSim2Only);
     ASSERT_EQ(scene.currentCharacter, 1);
     ScriptedPrompts prompts;
     scene.ReadStateFile(folder / "s.kms", prompts);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <utility>
 
 #include "mesh/Mesh.h"
 #include "scene/AdjustJoint.h"
@@ -65,15 +67,14 @@ TEST(SceneTest, ViewpointAndSliderCodes) {
     Scene scene;
     clearFlags(scene);
     const auto before = scene.lights().settings;
-    EXPECT_FALSE(scene.LightsCameraChanged(LightsCode::Viewpoint, 0).lightsCameraPage);
+    EXPECT_FALSE(scene.chooseViewpoint(0).lightsCameraPage);
     EXPECT_EQ(scene.lights().viewpoint, 0);
     EXPECT_EQ(scene.lights().settings, before);
     EXPECT_TRUE(scene.TakeChangeFlag(SceneChange::Refresh));
     EXPECT_FALSE(scene.TakeChangeFlag(SceneChange::CameraSetting));
 
-    scene.LightsCameraChanged(LightsCode::SelectItem, kCameraSetting);
-    EXPECT_TRUE(
-        scene.LightsCameraChanged(LightsCode::Viewpoint, 5).lightsCameraPage);  // "Face left"
+    scene.showViewSetting(kCameraSetting);
+    EXPECT_TRUE(scene.chooseViewpoint(5).lightsCameraPage);  // "Face left"
     EXPECT_EQ(scene.lights().settings[kCameraSetting].direction, 270);
     EXPECT_EQ(scene.lights().settings[kCameraSetting].elevation, 90);
     EXPECT_EQ(scene.lights().working, scene.lights().settings[kCameraSetting]);
@@ -82,31 +83,30 @@ TEST(SceneTest, ViewpointAndSliderCodes) {
     // Sliders on the camera make the viewpoint "set by hand"; on a light they leave it.
     ViewSetting working = scene.lights().working;
     working.zoom = 77;
-    EXPECT_TRUE(scene.LightsCameraChanged(LightsCode::Sliders, working).lightsCameraPage);
+    EXPECT_TRUE(scene.editViewSetting(working).lightsCameraPage);
     EXPECT_EQ(scene.lights().viewpoint, 0);
     EXPECT_EQ(scene.lights().settings[kCameraSetting].zoom, 77);
-    scene.LightsCameraChanged(LightsCode::Viewpoint, 3);
-    EXPECT_TRUE(scene.LightsCameraChanged(LightsCode::SelectItem, kLight2Setting).lightsCameraPage);
+    scene.chooseViewpoint(3);
+    EXPECT_TRUE(scene.showViewSetting(kLight2Setting).lightsCameraPage);
     working = scene.lights().working;
     working.flag = true;
-    EXPECT_FALSE(scene.LightsCameraChanged(LightsCode::Sliders, working).lightsCameraPage);
+    EXPECT_FALSE(scene.editViewSetting(working).lightsCameraPage);
     EXPECT_EQ(scene.lights().viewpoint, 3);
     EXPECT_TRUE(scene.lights().settings[kLight2Setting].flag);
     EXPECT_TRUE(scene.TakeChangeFlag(SceneChange::Light2Setting));
 
     // Reset restores the settings but keeps the viewpoint and the figures' colours.
     scene.characters[0].backgroundColour = 0x112233;
-    EXPECT_TRUE(scene.LightsCameraChanged(LightsCode::Reset).lightsCameraPage);
+    EXPECT_TRUE(scene.resetViewSettings().lightsCameraPage);
     EXPECT_EQ(scene.lights().settings, defaultViewSettings());
     EXPECT_EQ(scene.lights().working, scene.lights().settings[kLight2Setting]);
     EXPECT_EQ(scene.lights().viewpoint, 3);
     EXPECT_EQ(scene.characters[0].backgroundColour, 0x112233u);
-    EXPECT_FALSE(scene.LightsCameraChanged(static_cast<LightsCode>(99)).lightsCameraPage);
 }
 
 TEST(SceneTest, ArrangementsShowPlaceAndChooseTheControlledFigure) {
     struct Case {
-        int arrangement;
+        Arrangement arrangement;
         bool sim1Hidden, sim2Hidden;
         int step1, step2;
         int currentAfter;  // starting from Sim2 controlled
@@ -118,10 +118,9 @@ TEST(SceneTest, ArrangementsShowPlaceAndChooseTheControlledFigure) {
     };
     for (const auto& c : cases) {
         Scene scene;
-        scene.ApplyCharacterChange(CharacterCode::Arrangement, kTwoOffset);
-        EXPECT_TRUE(scene.ApplyCharacterChange(CharacterCode::ControlledFigure, 1).characterPage);
-        const ChangeResult result =
-            scene.ApplyCharacterChange(CharacterCode::Arrangement, c.arrangement);
+        scene.setArrangement(kTwoOffset);
+        EXPECT_TRUE(scene.controlFigure(1).characterPage);
+        const ChangeResult result = scene.setArrangement(c.arrangement);
         EXPECT_TRUE(result.characterPage) << c.arrangement;
         EXPECT_EQ(scene.arrangement, c.arrangement);
         EXPECT_EQ(scene.characters[0].hidden, c.sim1Hidden) << c.arrangement;
@@ -136,31 +135,28 @@ TEST(SceneTest, ArrangementsShowPlaceAndChooseTheControlledFigure) {
 
 TEST(SceneTest, FigureChoiceFollowsTheArrangement) {
     Scene scene;
-    EXPECT_TRUE(scene.ApplyCharacterChange(CharacterCode::Arrangement, kSim2Only).characterPage);
+    EXPECT_TRUE(scene.setArrangement(kSim2Only).characterPage);
     EXPECT_TRUE(scene.characters[0].hidden);
     EXPECT_EQ(scene.currentCharacter, 1);
-    EXPECT_FALSE(scene.ApplyCharacterChange(CharacterCode::ControlledFigure, 0)
-                     .characterPage);  // ignored while one figure is shown
+    EXPECT_FALSE(scene.controlFigure(0).characterPage);  // ignored while one figure is shown
     EXPECT_EQ(scene.currentCharacter, 1);
 
-    scene.ApplyCharacterChange(CharacterCode::Arrangement, kTwoNoOffset);
+    scene.setArrangement(kTwoNoOffset);
     clearFlags(scene);
-    ChangeResult result = scene.ApplyCharacterChange(CharacterCode::ControlledFigure, 0);
+    ChangeResult result = scene.controlFigure(0);
     EXPECT_TRUE(result.characterPage);
     EXPECT_TRUE(result.refillLists);
     EXPECT_TRUE(result.raised.contains(SceneChange::KeyTimesChanged));
     EXPECT_TRUE(scene.TakeChangeFlag(SceneChange::KeyTimesChanged));
-    EXPECT_FALSE(
-        scene.ApplyCharacterChange(CharacterCode::ControlledFigure, 0).characterPage);  // no change
+    EXPECT_FALSE(scene.controlFigure(0).characterPage);  // no change
     EXPECT_FALSE(scene.TakeChangeFlag(SceneChange::KeyTimesChanged));
-    EXPECT_FALSE(scene.ApplyCharacterChange(CharacterCode::ControlledFigure, 2)
-                     .characterPage);  // no such figure
+    EXPECT_FALSE(scene.controlFigure(2).characterPage);  // no such figure
     EXPECT_EQ(scene.currentCharacter, 0);
 
     // Same types: the lists still show the other figure's chosen names and texture filter,
     // and the keyframe times belong to the other figure.
     scene.characters[1].characterType = kAdultFemale;
-    result = scene.ApplyCharacterChange(CharacterCode::ControlledFigure, 1);
+    result = scene.controlFigure(1);
     EXPECT_TRUE(result.characterPage);
     EXPECT_TRUE(result.refillLists);
     EXPECT_TRUE(scene.TakeChangeFlag(SceneChange::KeyTimesChanged));
@@ -168,15 +164,15 @@ TEST(SceneTest, FigureChoiceFollowsTheArrangement) {
 
 TEST(SceneTest, SwitchingFiguresSwapsTheirBackgroundColours) {
     Scene scene;
-    scene.ApplyCharacterChange(CharacterCode::Arrangement, kTwoNoOffset);
+    scene.setArrangement(kTwoNoOffset);
     ViewSetting working = scene.lights().working;
     working.colour = 0x00102030;
-    EXPECT_TRUE(scene.LightsCameraChanged(LightsCode::Colour, working).lightsCameraPage);
+    EXPECT_TRUE(scene.recolourViewSetting(working).lightsCameraPage);
     EXPECT_EQ(scene.characters[0].backgroundColour, 0x00102030u);
-    scene.ApplyCharacterChange(CharacterCode::ControlledFigure, 1);
+    scene.controlFigure(1);
     EXPECT_EQ(scene.lights().settings[0].colour, kWhite);
     EXPECT_EQ(scene.lights().working.colour, kWhite);
-    scene.ApplyCharacterChange(CharacterCode::ControlledFigure, 0);
+    scene.controlFigure(0);
     EXPECT_EQ(scene.lights().settings[0].colour, 0x00102030u);
 
     // The stored World colour reaches both figures, so switching keeps it.
@@ -184,8 +180,8 @@ TEST(SceneTest, SwitchingFiguresSwapsTheirBackgroundColours) {
     restarted.SetWorldValue(WorldValue::BackgroundRed, 0x30);
     restarted.SetWorldValue(WorldValue::BackgroundGreen, 0x20);
     restarted.SetWorldValue(WorldValue::BackgroundBlue, 0x10);
-    restarted.ApplyCharacterChange(CharacterCode::Arrangement, kTwoNoOffset);
-    restarted.ApplyCharacterChange(CharacterCode::ControlledFigure, 1);
+    restarted.setArrangement(kTwoNoOffset);
+    restarted.controlFigure(1);
     EXPECT_EQ(restarted.lights().settings[0].colour, 0x00102030u);
     EXPECT_EQ(restarted.characters[0].backgroundColour, 0x00102030u);
 }
@@ -265,41 +261,40 @@ TEST(SceneTest, SpeedsFlagsAndMessages) {
 TEST(SceneTest, BackdropAndCapturePathsAreKeptApart) {
     Scene scene;
     clearFlags(scene);
-    EXPECT_TRUE(scene.ApplyCharacterChange(CharacterCode::BackdropPicture, 0, "/pictures/sky.bmp")
-                    .characterPage);
+    EXPECT_TRUE(scene.addBackdropPicture("/pictures/sky.bmp").characterPage);
     EXPECT_TRUE(scene.TakeChangeFlag(SceneChange::BackdropChanged));
-    EXPECT_FALSE(
-        scene.ApplyCharacterChange(CharacterCode::Capture, 1, "/captures/shot.bmp").characterPage);
+    EXPECT_FALSE(scene.requestCapture("/captures/shot.bmp", true).characterPage);
     EXPECT_TRUE(scene.TakeChangeFlag(SceneChange::CaptureHalf));
-    EXPECT_FALSE(
-        scene.ApplyCharacterChange(CharacterCode::Capture, 0, "/captures/full.bmp").characterPage);
+    EXPECT_FALSE(scene.requestCapture("/captures/full.bmp", false).characterPage);
     EXPECT_TRUE(scene.TakeChangeFlag(SceneChange::CaptureFull));
     scene.SetMessage("Capturing");
     EXPECT_EQ(scene.backdropPath, "/pictures/sky.bmp");
     EXPECT_EQ(scene.capturePath, "/captures/full.bmp");
 
-    EXPECT_FALSE(scene.ApplyCharacterChange(CharacterCode::BackdropResult, 1).characterPage);
+    EXPECT_FALSE(scene.reportBackdrop(true).characterPage);
     EXPECT_TRUE(scene.TakeChangeFlag(SceneChange::BackdropResult));
     EXPECT_TRUE(scene.lights().backdropLoaded);
     EXPECT_TRUE(scene.lights().settings[0].flag);
     EXPECT_TRUE(scene.lights().working.flag);
-    scene.ApplyCharacterChange(CharacterCode::BackdropResult, 0);
+    scene.reportBackdrop(false);
     EXPECT_FALSE(scene.lights().settings[0].flag);
 }
 
-TEST(SceneTest, FilterCodesAskForARefill) {
+TEST(SceneTest, FilterChangesAskForARefill) {
     Scene scene;
-    for (CharacterCode code : {CharacterCode::Filter, CharacterCode::BodyShape,
-                               CharacterCode::SkinTone, CharacterCode::ReloadFileLists}) {
-        const ChangeResult result = scene.ApplyCharacterChange(code, 0);
-        EXPECT_TRUE(result.characterPage) << static_cast<int>(code);
-        EXPECT_TRUE(result.refillLists) << static_cast<int>(code);
+    const std::pair<const char*, std::function<ChangeResult()>> changes[] = {
+        {"filter", [&] { return scene.setTextureFilter(false); }},
+        {"body shape", [&] { return scene.setBodyShape(BodyShape::Thin); }},
+        {"skin tone", [&] { return scene.setSkinTone(SkinTone::Light); }},
+        {"reload", [&] { return scene.reloadFileLists(); }},
+    };
+    for (const auto& [what, change] : changes) {
+        const ChangeResult result = change();
+        EXPECT_TRUE(result.characterPage) << what;
+        EXPECT_TRUE(result.refillLists) << what;
+        EXPECT_TRUE(result.viewRefresh()) << what;
     }
     EXPECT_FALSE(scene.meshCatalog.filter().filterOn);
-    const ChangeResult unknown = scene.ApplyCharacterChange(static_cast<CharacterCode>(99), 0);
-    EXPECT_FALSE(unknown.characterPage);
-    EXPECT_FALSE(unknown.refillLists);
-    EXPECT_TRUE(unknown.viewRefresh());
     EXPECT_TRUE(scene.TakeChangeFlag(SceneChange::Refresh));
 }
 
@@ -318,10 +313,10 @@ class SceneWithSkeletons : public ::testing::Test {
 TEST_F(SceneWithSkeletons, BackgroundFadesTowardTheSelectedFrameColour) {
     for (const auto& [setting, colour] : {std::pair{kSelectedFrameSetting, 0x000000FFu},  // red
                                           std::pair{kBackgroundSetting, 0x00FF8000u}}) {
-        scene.LightsCameraChanged(LightsCode::SelectItem, setting);
+        scene.showViewSetting(setting);
         ViewSetting working = scene.lights().working;
         working.colour = colour;  // the background: blue 255, green 128
-        scene.LightsCameraChanged(LightsCode::Colour, working);
+        scene.recolourViewSetting(working);
     }
     // Static: the background colour, turned into the device's order.
     EXPECT_EQ(scene.BackgroundColour(), 0x000080FFu);
@@ -336,7 +331,7 @@ TEST_F(SceneWithSkeletons, BackgroundFadesTowardTheSelectedFrameColour) {
 
 TEST_F(SceneWithSkeletons, FrameUpdateDrivesTheFiguresOrTheSequence) {
     scene.SetSpeed(kSpeedTimes4);
-    scene.ApplyCharacterChange(CharacterCode::Arrangement, kTwoNoOffset);
+    scene.setArrangement(kTwoNoOffset);
     auto& sim1 = scene.characters[0].animation;
     auto& sim2 = scene.characters[1].animation;
     sim1.newAnimation(scene.poseLibrary, 0, -1, 10);
@@ -385,7 +380,7 @@ TEST_F(SceneWithSkeletons, FrameUpdateOfTheSim2AndBothTrees) {
     struct Case {
         const char* what;
         int tree;
-        int arrangement;
+        Arrangement arrangement;
         int sim1Time, sim2Time;  // after one more frame update
         float sim1X, sim2X;      // root x of the poses drawn
     };
@@ -401,7 +396,7 @@ TEST_F(SceneWithSkeletons, FrameUpdateOfTheSim2AndBothTrees) {
         SCOPED_TRACE(c.what);
         Scene scene;
         ASSERT_EQ(scene.LoadSkeletons(tree.dataFolder()), std::nullopt);
-        scene.ApplyCharacterChange(CharacterCode::Arrangement, c.arrangement);
+        scene.setArrangement(c.arrangement);
         runEditActionAndPlaceTheAnimations(scene, c.tree);
         scene.characters[0].pose.root.x = -1.0f;
         scene.characters[1].pose.root.x = -1.0f;
@@ -416,7 +411,7 @@ TEST_F(SceneWithSkeletons, FrameUpdateOfTheSim2AndBothTrees) {
 }
 
 TEST_F(SceneWithSkeletons, EqualLengthAnimationsRestartTogether) {
-    scene.ApplyCharacterChange(CharacterCode::Arrangement, kTwoNoOffset);
+    scene.setArrangement(kTwoNoOffset);
     auto& a = scene.characters[0].animation;
     auto& b = scene.characters[1].animation;
     a.newAnimation(scene.poseLibrary, 0, -1, 10);
@@ -634,18 +629,18 @@ TEST(AdjustJointTest, PerFrameEditsUsePreEditPost) {
 
 TEST(AdjustJointTest, SceneCodesCommitBeforeChangingJoint) {
     Scene scene;
-    scene.ApplyCharacterChange(CharacterCode::Joint, 10);
-    scene.ApplyCharacterChange(CharacterCode::JointSlider1, 80);
+    scene.chooseJoint(10);
+    scene.moveJointSlider(JointAxis::First, 80);
     EXPECT_EQ(scene.characters[0].animation.editChannel(), 8);
     EXPECT_EQ(scene.characters[0].sliderPositions[0], 80);
-    EXPECT_TRUE(scene.ApplyCharacterChange(CharacterCode::Joint, 11).characterPage);
+    EXPECT_TRUE(scene.chooseJoint(11).characterPage);
     EXPECT_EQ(scene.characters[0].sliderPositions[0], 50);
     EXPECT_EQ(scene.characters[0].selectedJoint, 11);
-    scene.ApplyCharacterChange(CharacterCode::EditSpread, 30);
+    scene.setEditSpread(SpreadPart::Edit, 30);
     EXPECT_EQ(scene.characters[0].editSpread[1], 30);
-    scene.ApplyCharacterChange(CharacterCode::AnimationTime, 12);
+    scene.setEditTime(12);
     EXPECT_EQ(scene.animationTime, 12);
-    EXPECT_TRUE(scene.ApplyCharacterChange(CharacterCode::SliderResolution, 2).characterPage);
+    EXPECT_TRUE(scene.setStepSize(StepSize::Fine).characterPage);
     EXPECT_EQ(scene.sliderResolution, 2);
 }
 

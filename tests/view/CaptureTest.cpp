@@ -223,7 +223,7 @@ TEST(CaptureSeries, FilesPerAnimationSpeedAndName) {
         h.scene.SetSpeed(c.speed);
         if (c.frames > 0)
             fixture::makePerFrame(h.scene.characters[0].animation, c.frames);
-        h.scene.ApplyCharacterChange(CharacterCode::Capture, 0, (h.folder / c.name).string());
+        h.scene.requestCapture((h.folder / c.name).string(), false);
         for (int i = 0; i < 60; ++i) {
             h.view.Step();  // single step needs its steps
             h.tick();
@@ -236,7 +236,7 @@ TEST(CaptureSeries, FilesPerAnimationSpeedAndName) {
 
 TEST(CaptureSeries, HalfSizeFromTheHalfChange) {
     CaptureHarness h;
-    h.scene.ApplyCharacterChange(CharacterCode::Capture, 1, (h.folder / "small.bmp").string());
+    h.scene.requestCapture((h.folder / "small.bmp").string(), true);
     h.tick();
     EXPECT_EQ(std::filesystem::file_size(h.folder / "small.bmp"), 54u + 8u * 4u * 3u);
 }
@@ -244,10 +244,10 @@ TEST(CaptureSeries, HalfSizeFromTheHalfChange) {
 TEST(CaptureSeries, TheCapturePathIsNotRedirectedByMessagesOrBackdrops) {
     CaptureHarness h;
     fixture::makePerFrame(h.scene.characters[0].animation, 6);
-    h.scene.ApplyCharacterChange(CharacterCode::Capture, 0, (h.folder / "take0000.bmp").string());
+    h.scene.requestCapture((h.folder / "take0000.bmp").string(), false);
     h.tick();
     h.scene.SetMessage("something else");
-    h.scene.ApplyCharacterChange(CharacterCode::BackdropPicture, 0, (h.folder / "sky.bmp").string());
+    h.scene.addBackdropPicture((h.folder / "sky.bmp").string());
     for (int i = 0; i < 10; ++i)
         h.tick();
     EXPECT_EQ(h.files(), numbered("take", 0, 6));
@@ -272,7 +272,7 @@ TEST(CaptureSeries, FailuresStopTheSeriesWithOneMessage) {
         h.device().pixels.bitsPerPixel = c.bits;
         fixture::makePerFrame(h.scene.characters[0].animation, 10);
         const auto folder = c.missingFolder ? h.folder / "missing" : h.folder.path();
-        h.scene.ApplyCharacterChange(CharacterCode::Capture, 0, (folder / "walk0000.bmp").string());
+        h.scene.requestCapture((folder / "walk0000.bmp").string(), false);
         for (int i = 0; i < 12; ++i)
             h.tick();
         EXPECT_EQ(h.view.captureFrames(), 0);
@@ -286,7 +286,7 @@ TEST(CaptureSeries, FailuresStopTheSeriesWithOneMessage) {
 TEST(CaptureSeries, ALostTargetIsRestoredAndReadAgain) {
     CaptureHarness h;
     h.device().lostReads = 1;
-    h.scene.ApplyCharacterChange(CharacterCode::Capture, 0, (h.folder / "pose.bmp").string());
+    h.scene.requestCapture((h.folder / "pose.bmp").string(), false);
     h.tick();
     EXPECT_EQ(h.files(), std::vector<std::string>{"pose.bmp"});
     EXPECT_EQ(h.device().reads, 2);

@@ -15,10 +15,10 @@ using ::kinemor::testing::ScriptedPrompts;
 // Changes one lights and camera setting as its page does: selects it, edits the working copy.
 template <typename Edit>
 void change(Scene& scene, int setting, Edit edit) {
-    scene.LightsCameraChanged(LightsCode::SelectItem, setting);
+    scene.showViewSetting(setting);
     ViewSetting working = scene.lights().settings[static_cast<std::size_t>(setting)];
     edit(working);
-    scene.LightsCameraChanged(LightsCode::Sliders, working);
+    scene.editViewSetting(working);
 }
 
 // --- device start --------------------------------------------------------------------------
@@ -156,7 +156,7 @@ TEST(SceneViewTick, RefreshIsTakenBeforeTheSkipTest) {
     h.tick();
     EXPECT_EQ(h.countFrames(20), 0);
     // A control change shows at the next tick, not after 10000 ticks.
-    h.scene.LightsCameraChanged(LightsCode::Rotation, 0);
+    h.scene.setTurntable(Turntable::Stopped);
     EXPECT_TRUE(h.tick());
     EXPECT_EQ(h.countFrames(20), 0);
     h.view.Step();
@@ -175,7 +175,7 @@ TEST(SceneViewTick, AResizedTargetIsDrawnAtOnceAtEverySpeedWithoutMovingTheScene
         h.start();
         h.load();
         h.scene.SetSpeed(c.speed);
-        h.scene.LightsCameraChanged(LightsCode::Rotation, 1);  // the turntable turns
+        h.scene.setTurntable(Turntable::Slow);  // the turntable turns
         fixture::makePerFrame(h.scene.characters[0].animation, 100);
         ASSERT_TRUE(h.tick());  // the change shows at once, then the speed's skipping starts
         const int time = h.scene.characters[0].animation.time();
@@ -209,7 +209,7 @@ TEST(SceneViewTick, AStillSceneDrawsNothingUntilSomethingChanges) {
     EXPECT_FALSE(h.view.wantsFrame());
     EXPECT_EQ(h.countFrames(10), 0);
 
-    h.scene.LightsCameraChanged(LightsCode::Rotation, 0);  // a control changed
+    h.scene.setTurntable(Turntable::Stopped);  // a control changed
     EXPECT_TRUE(h.view.wantsFrame());
     EXPECT_TRUE(h.tick());
     EXPECT_FALSE(h.view.wantsFrame());
@@ -218,10 +218,10 @@ TEST(SceneViewTick, AStillSceneDrawsNothingUntilSomethingChanges) {
     EXPECT_TRUE(h.tick());
     EXPECT_FALSE(h.view.wantsFrame());
 
-    h.scene.LightsCameraChanged(LightsCode::Rotation, 1);
+    h.scene.setTurntable(Turntable::Slow);
     h.tick();
     EXPECT_TRUE(h.view.wantsFrame());
-    h.scene.LightsCameraChanged(LightsCode::Rotation, 0);
+    h.scene.setTurntable(Turntable::Stopped);
     h.tick();
     EXPECT_FALSE(h.view.wantsFrame());
     fixture::makePerFrame(h.scene.characters[0].animation, 10);
@@ -334,11 +334,11 @@ TEST(SceneViewMove, TurntableTurnsByWholeDegreesAndSnapsBack) {
     h.start();
     h.tick();
     const Matrix4x4 camera = h.view.camera();
-    h.scene.LightsCameraChanged(LightsCode::Rotation, 1);
+    h.scene.setTurntable(Turntable::Slow);
     h.tick();
     h.tick();
     EXPECT_EQ(h.view.turntableAngle(), 2);
-    h.scene.LightsCameraChanged(LightsCode::Rotation, 2);
+    h.scene.setTurntable(Turntable::Fast);
     h.tick();
     EXPECT_EQ(h.view.turntableAngle(), 4);
     Matrix4x4 expected;
@@ -348,7 +348,7 @@ TEST(SceneViewMove, TurntableTurnsByWholeDegreesAndSnapsBack) {
     // A full turn comes back exactly: no drift scales the figures.
     h.countFrames(178);
     EXPECT_EQ(h.view.turntableAngle(), 0);
-    h.scene.LightsCameraChanged(LightsCode::Rotation, 0);
+    h.scene.setTurntable(Turntable::Stopped);
     h.tick();
     EXPECT_EQ(h.view.view(), camera);
 }
@@ -417,7 +417,7 @@ TEST(SceneViewDraw, BackdropOnlyWhileUsePictureIsOn) {
     ViewHarness h;
     h.start();
     h.device().backdropPictures["/pics/sky.bmp"] = {64, 32};
-    h.scene.ApplyCharacterChange(CharacterCode::BackdropPicture, 0, "/pics/sky.bmp");
+    h.scene.addBackdropPicture("/pics/sky.bmp");
     h.tick();
     // Loaded, and the page learns of it; but nothing is drawn while loading.
     EXPECT_TRUE(h.view.hasBackdrop());
@@ -444,7 +444,7 @@ TEST(SceneViewDraw, BackdropOnlyWhileUsePictureIsOn) {
 TEST(SceneViewDraw, ABackdropThatDoesNotLoadIsReported) {
     ViewHarness h;
     h.start();
-    h.scene.ApplyCharacterChange(CharacterCode::BackdropPicture, 0, "/pics/broken.bmp");
+    h.scene.addBackdropPicture("/pics/broken.bmp");
     h.tick();
     EXPECT_FALSE(h.view.hasBackdrop());
     EXPECT_TRUE(h.view.backdropPath().empty());

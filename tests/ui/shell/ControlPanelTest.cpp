@@ -117,12 +117,12 @@ void ControlPanelTest::refreshesSendNothingBackToTheScene() {
     h.start();
     Scene& scene = h.scene();
     // The scene changes behind the page's back; drawing the page again must not echo it.
-    scene.LightsCameraChanged(LightsCode::Rotation, 2);
-    scene.LightsCameraChanged(LightsCode::Viewpoint, 3);
-    scene.LightsCameraChanged(LightsCode::SelectItem, kLight2Setting);
+    scene.setTurntable(Turntable::Fast);
+    scene.chooseViewpoint(3);
+    scene.showViewSetting(kLight2Setting);
     ViewSetting working = scene.lights().working;
     working.direction = 99;
-    scene.LightsCameraChanged(LightsCode::Sliders, working);
+    scene.editViewSetting(working);
     clearFlags(scene);
     h.panel().refreshLightsCamera(true);
     LightsCameraPage& page = *h.panel().lightsCameraPage();
@@ -257,7 +257,7 @@ void ControlPanelTest::keyTimesAreListedAsTextAndTheFirstIsChosen() {
     animation.newAnimation(scene.poseLibrary, 0, 0, 40);
     animation.addKeyframe(5, nullptr, std::nullopt);
     animation.addKeyframe(12, nullptr, std::nullopt);
-    scene.LightsCameraChanged(LightsCode::KeyTimes);
+    scene.keyTimesChanged();
     h.window->runIdlePass();
     QComboBox* times = h.panel().characterPage()->jointControl()->keyTimeList();
     // Keys 0, 5, 12, 20 (the middle pose) and 39: one-way play lists neither the first nor
@@ -274,7 +274,7 @@ void ControlPanelTest::keyTimesAreListedAsTextAndTheFirstIsChosen() {
 
     // A figure without keys puts the edit time back to 0.
     animation.reset(1);
-    scene.LightsCameraChanged(LightsCode::KeyTimes);
+    scene.keyTimesChanged();
     h.window->runIdlePass();
     QCOMPARE(times->count(), 0);
     QCOMPARE(scene.animationTime, 0);
@@ -341,8 +341,8 @@ void ControlPanelTest::figureChoiceAndStateFilesKeepTheFiguresLook() {
     const std::string dark = "B009FAFatdrk_coat";
     const std::string light = "B009FAFatlgt_coat";
     QVERIFY(scene.meshCatalog.filter().filterOn);
-    scene.ApplyCharacterChange(CharacterCode::BodyMesh, 0, mesh);
-    scene.ApplyCharacterChange(CharacterCode::BodyTexture, 0, dark);
+    scene.choosePart(PartList::BodyMesh, mesh);
+    scene.choosePart(PartList::BodyTexture, dark);
     auto bodyTexture = [&] {
         return scene.characters[0].parts[1]->textureNameByType[kAdultFemale];
     };

@@ -68,8 +68,8 @@ void EditorRoundTripTest::poseToCapturedSkillThroughTheMenus() {
 
     // A library of the default pose and one made by moving a joint's sliders.
     QVERIFY(pick(h, kNewPoseLibrary));
-    h.scene().ApplyCharacterChange(CharacterCode::JointSlider1, 90);
-    h.scene().ApplyCharacterChange(CharacterCode::JointSlider2, 20);
+    h.scene().moveJointSlider(JointAxis::First, 90);
+    h.scene().moveJointSlider(JointAxis::Second, 20);
     h.prompts.selectPoseAnswers.push_back(SelectPoseResult{"Reach", 0, "", -1});
     QVERIFY(pick(h, kSavePoseToLibrary));
     QCOMPARE(h.scene().poseLibrary.findPose("Reach", 0) >= 0, true);

@@ -113,12 +113,12 @@ int main(int argc, char* argv[]) {
     Scene& scene = window.scene();
 
     // Both figures side by side, dressed, with the camera moved back far enough for both.
-    scene.LightsCameraChanged(LightsCode::SelectItem, kCameraSetting);
+    scene.showViewSetting(kCameraSetting);
     ViewSetting camera = scene.lights().working;
     camera.zoom = 27;
     camera.offset = 38;
-    scene.LightsCameraChanged(LightsCode::Sliders, camera);
-    scene.ApplyCharacterChange(CharacterCode::Arrangement, 1);
+    scene.editViewSetting(camera);
+    scene.setArrangement(kTwoOffset);
     window.controlPanel()->refreshCharacter(false, true);
     QElapsedTimer waited;
     waited.start();

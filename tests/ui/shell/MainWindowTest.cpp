@@ -220,7 +220,7 @@ void MainWindowTest::resetDefaultsAlsoResetsTheFiguresAndViewpoint() {
     Scene& scene = h.scene();
     scene.SetWorldValue(WorldValue::BackgroundRed, 10);
     scene.characters[0].backgroundColour = 0x123456;
-    scene.LightsCameraChanged(LightsCode::Viewpoint, 3);
+    scene.chooseViewpoint(3);
     w.dispatchCommand(command::kResetDefaults);
     QCOMPARE(scene.lights().settings[kBackgroundSetting].colour, 0x00FFFFFFu);
     QCOMPARE(scene.characters[0].backgroundColour, 0x00FFFFFFu);

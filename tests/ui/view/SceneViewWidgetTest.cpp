@@ -42,7 +42,7 @@ Pixel at(const TargetPixels& p, int x, int y) {
 struct DemoScene {
     DemoScene() {
         scene.LoadSkeletons(KINEMOR_BIN_DIR);
-        scene.ApplyCharacterChange(CharacterCode::Arrangement, kSim1Only);
+        scene.setArrangement(kSim1Only);
         for (const WorldValue flag :
              {WorldValue::Light1Flag, WorldValue::Light2Flag, WorldValue::Light3Flag})
             scene.SetWorldValue(flag, 1);
@@ -129,8 +129,8 @@ class SceneViewWidgetTest : public QObject {
     void turningAJointChangesThePicture() {
         DemoScene demo;
         const TargetPixels before = demo.read();
-        demo.scene.ApplyCharacterChange(CharacterCode::Joint, 12);  // an arm joint
-        demo.scene.ApplyCharacterChange(CharacterCode::JointSlider1, 95);
+        demo.scene.chooseJoint(12);  // an arm joint
+        demo.scene.moveJointSlider(JointAxis::First, 95);
         demo.redraw();
         const TargetPixels after = demo.read();
         QVERIFY(before.bytes != after.bytes);
@@ -254,8 +254,7 @@ class SceneViewWidgetTest : public QObject {
         QVERIFY(d.loadBitmap(folder / "good.bmp"));
         demo.widget.doneCurrent();
 
-        demo.scene.ApplyCharacterChange(CharacterCode::BackdropPicture, 0,
-                                        (folder / "huge.bmp").string());
+        demo.scene.addBackdropPicture((folder / "huge.bmp").string());
         demo.redraw();
         QCOMPARE(demo.prompts.shown.size(), std::size_t{1});
         QCOMPARE(demo.prompts.shown[0].text, std::string("Failed to load backdrop"));
@@ -303,7 +302,7 @@ class SceneViewWidgetTest : public QObject {
         QVERIFY(QTest::qWaitFor([&] { return demo.read().width == 322; }, 30000));
         demo.settle();
         ScratchFolder folder("shots");
-        demo.scene.ApplyCharacterChange(CharacterCode::Capture, 0, (folder / "pose.bmp").string());
+        demo.scene.requestCapture((folder / "pose.bmp").string(), false);
         demo.redraw();
         const std::string file = ScratchFolder::read(folder / "pose.bmp");
         QCOMPARE(file.size(), std::size_t{54 + 320 * 240 * 3});
