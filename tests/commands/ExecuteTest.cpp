@@ -6,6 +6,7 @@
 #include <string>
 
 #include "commands/MenuFixture.h"
+#include "commands/StepNames.h"
 #include "scene/Scene.h"
 #include "support/GameDataTreeFixture.h"
 #include "support/KeyframeFixture.h"
@@ -326,6 +327,53 @@ TEST(ExecuteTest, StateFilesGoThroughTheDialogs) {
     EXPECT_TRUE(loaded.change.refillLists);
     ASSERT_NE(scene.sequencer.FindNode(added), nullptr);
     EXPECT_EQ(scene.sequencer.FindNode(added)->kind, CommandKind::Wait);
+}
+
+// Each control's command names its step and the parts it touches, with Sim2 controlled: the
+// figure's parts are Sim2's, the lights page shows the background.
+TEST(ExecuteTest, EachControlCommandNamesItsStepAndItsParts) {
+    Scene scene;
+    ScriptedPrompts prompts;
+    execute(scene, prompts, SetArrangement{kSim2Only});
+    enum Parts { kLights = 1, kAnimation = 2, kAppearance = 4, kBoth = 8, kSettings = 16 };
+    struct Case {
+        Command command;
+        const char* name;
+        int parts;
+    };
+    const Case cases[] = {
+        {SetTurntable{Turntable::Slow}, "Turntable", kLights},
+        {ChooseViewpoint{1}, "Viewpoint Top", kLights},
+        {ShowViewSetting{kLight2Setting}, "Show Light-2", kLights},
+        {SetViewSlider{ViewSlider::Elevation, 10}, "Move Background", kLights},
+        {SetViewFlag{true}, "Use picture", kLights},
+        {SetViewColour{0x123456}, "Background colour", kLights | kAppearance},
+        {KeepViewEdit{}, "Background colour", kLights | kAppearance},
+        {AddBackdropPicture{"/pictures/sky.bmp"}, "Add Picture", kLights},
+        {SetArrangement{kTwoFacing}, "Arrangement", kLights | kBoth | kSettings},
+        {ControlFigure{1}, "Control Sim2", kLights | kBoth | kSettings},
+        {SetCharacterType{kBoy}, "Character type", kAnimation | kAppearance},
+        {ChoosePart{PartList::BodyTexture, "body"}, "Body texture", kAppearance},
+        {SetTextureFilter{false}, "Filter", kSettings},
+        {SetBodyShape{BodyShape::Fat}, "Body shape", kSettings},
+        {SetSkinTone{SkinTone::Dark}, "Skin tone", kSettings},
+        {ChooseJoint{0}, "Select joint", kAnimation | kSettings},
+        {SetStepSize{StepSize::Fine}, "Step size", kAnimation | kSettings},
+        {SetJointSlider{JointAxis::Third, 70}, "Turn joint", kAnimation | kSettings},
+        {SetEditTime{12}, "Animation time", kAnimation | kSettings},
+        {SetEditSpread{SpreadPart::Post, 30}, "Post", kAnimation | kSettings},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CommandScope expected;
+        expected.lightsCamera = (c.parts & kLights) != 0;
+        expected.animation[1] = (c.parts & kAnimation) != 0;
+        expected.appearance[1] = (c.parts & (kAppearance | kBoth)) != 0;
+        expected.appearance[0] = (c.parts & kBoth) != 0;
+        expected.settings = (c.parts & kSettings) != 0;
+        EXPECT_EQ(touches(scene, c.command), expected);
+        EXPECT_EQ(stepName(scene, c.command), c.name);
+    }
 }
 
 TEST(ExecuteTest, EachCommandStatesWhatItTouches) {
