@@ -175,7 +175,10 @@ ChangeResult Scene::setEditTime(int time) {
 
 ChangeResult Scene::setEditSpread(SpreadPart part, int percent) {
     return characterChange([this, part, percent](bool&) {
-        current().editSpread[static_cast<std::size_t>(part)] = percent;
+        auto& spread = current().editSpread;
+        const auto i = static_cast<std::size_t>(part);
+        if (i < spread.size())
+            spread[i] = percent;
         ResetJointSliders();
         return false;
     });
