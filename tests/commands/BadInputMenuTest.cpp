@@ -134,8 +134,9 @@ TEST_F(BadInputMenuTest, SavesIntoPlacesThatCannotBeWrittenReportAndKeepTheWorkU
             const auto messages = prompts.messages();
             ASSERT_EQ(messages.size(), 1u);
             EXPECT_EQ(messages[0].caption, c.caption);
-            if (!c.message.empty())
+            if (!c.message.empty()) {
                 EXPECT_EQ(messages[0].text, c.message);
+            }
             EXPECT_FALSE(animation().saved());
             EXPECT_TRUE(scene.poseLibrary.isModified());
             EXPECT_EQ(ScratchFolder::read(blocker), "keep");

@@ -49,7 +49,8 @@ struct ShellHarness {
     // window, so only the cases that load textures wait.
     void waitForTheViewsDevice() {
         if (auto* view = qobject_cast<gl::SceneViewWidget*>(window->view()->widget()))
-            QTest::qWaitFor([view] { return view->glDevice() != nullptr; }, 10000);
+            QVERIFY2(QTest::qWaitFor([view] { return view->glDevice() != nullptr; }, 30000),
+                     "the view made no device");
     }
     void writeSettings(std::initializer_list<std::pair<const char*, QVariant>> values) {
         QSettings ini(settingsPath(), QSettings::IniFormat);
