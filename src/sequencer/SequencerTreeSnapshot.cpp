@@ -64,6 +64,23 @@ void Sequencer::restoreTree(int tree, const SequencerTreeSnapshot& snapshot) {
     if (running_ && tree == selected)
         SetRunning(false);
     const std::int32_t nextId = nextId_[sel()];
+    fillTree(snapshot);
+    // Ids only grow: nodes made after the snapshot keep theirs to themselves, even gone.
+    nextId_[sel()] = std::max(nextId, snapshot.nextId);
+    selected_ = selected;
+}
+
+void Sequencer::replaceTree(int tree, const SequencerTreeSnapshot& snapshot) {
+    if (tree < 0 || tree >= kTreeCount)
+        return;
+    const std::int32_t selected = selected_;
+    selected_ = tree;
+    fillTree(snapshot);
+    nextId_[sel()] = snapshot.nextId;
+    selected_ = selected;
+}
+
+void Sequencer::fillTree(const SequencerTreeSnapshot& snapshot) {
     ResetTree();
     const NodeIndex root = roots_[sel()];
     // The last child linked so far under each node, so that children keep their order.
@@ -100,10 +117,7 @@ void Sequencer::restoreTree(int tree, const SequencerTreeSnapshot& snapshot) {
             at(last->second)->nextSibling_ = n;
         lastChild[p] = n;
     }
-    // Ids only grow: nodes made after the snapshot keep theirs to themselves, even gone.
-    nextId_[sel()] = std::max(nextId, snapshot.nextId);
     current_[sel()] = root;
-    selected_ = selected;
 }
 
 }  // namespace kinemor
