@@ -171,5 +171,34 @@ TEST(SceneStateFileDamageTest, AFailedReadLeavesTheSceneAsItWasAndSaysWhatItSays
     EXPECT_FALSE(scene.stateUnsaved());
 }
 
+TEST(SceneStateFileDamageTest, AGoodReadReplacesEachTreeWholeAndARunGoesOnThroughIt) {
+    Scene scene;
+    fill(scene);
+    ScratchFolder folder;
+    // Sim1's tree is only a Root now; the Both tree holds an action of both figures' own
+    // animations.
+    folder.write("s.kms",
+                 "KinemorKMS 1\n|Start\nN 0 0 0 1 0 0\n|End\n|Start\nN 0 0 0 1 0 0\n"
+                 "N 5 1 0 2 0 0\n|End\n|Start\nN 0 0 0 1 0 0\nN 4 1 0 2 -1 -1\n|End\n"
+                 "Selected 2\nf 0 1 0 1 0\nf - end\nf 1 0 0 1 0\nf - end\n");
+    ScriptedPrompts prompts;
+    scene.ReadStateFile(folder / "s.kms", prompts);
+    EXPECT_TRUE(prompts.shown.empty());
+    Sequencer& s = scene.sequencer;
+    // The run goes on from the Root of the tree read, its action bound to the figures.
+    ASSERT_TRUE(s.running());
+    ASSERT_EQ(s.selected(), 2);
+    EXPECT_EQ(s.current(), s.root());
+    const CommandNode* both = s.FindNode(2);
+    ASSERT_NE(both, nullptr);
+    EXPECT_EQ(both->animation1, &scene.characters[0].animation);
+    EXPECT_EQ(both->animation2, &scene.characters[1].animation);
+    // Ids come from the file alone: the nodes the tree had before leave no id taken.
+    s.Select(0);
+    EXPECT_EQ(s.ChildCount(*s.root()), 0);
+    EXPECT_EQ(s.nextId(), 2);
+    EXPECT_EQ(s.AddChild(1)->id, 2);
+}
+
 }  // namespace
 }  // namespace kinemor
