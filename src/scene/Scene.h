@@ -130,8 +130,9 @@ class Scene {
     // --- state files --------------------------------------------------------------------
     // "Failed to write state file" when the file could not be written completely.
     Message WriteStateFile(const std::filesystem::path& path);
-    // Reads trees and figures, reporting a failure through prompts. Every read that opened the
-    // file ends with the refresh of a change of the controlled figure (background colour,
+    // Reads trees and figures, reporting a failure through prompts; they are put in only when
+    // the whole file read and every part loaded, so a failed read changes neither. Every read
+    // that opened the file ends with the refresh of a change of the controlled figure (background colour,
     // KeyTimesChanged); the result asks the caller to refill its part lists, as refill does for
     // ApplyCharacterChange. A file that cannot be opened changes nothing and returns false.
     //
