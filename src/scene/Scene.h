@@ -130,9 +130,8 @@ class Scene {
     // --- state files --------------------------------------------------------------------
     // "Failed to write state file" when the file could not be written completely.
     Message WriteStateFile(const std::filesystem::path& path);
-    // Reads trees and figures, reporting a failure through prompts; they are put in only when
-    // the whole file read and every part loaded, so a failed read changes neither. Every read
-    // that opened the file ends with the refresh of a change of the controlled figure (background colour,
+    // Reads trees and figures, reporting a failure through prompts. Every read that opened the
+    // file ends with the refresh of a change of the controlled figure (background colour,
     // KeyTimesChanged); the result asks the caller to refill its part lists, as refill does for
     // ApplyCharacterChange. A file that cannot be opened changes nothing and returns false.
     //
@@ -141,6 +140,9 @@ class Scene {
     // missing, written back by the next write) and the read says so once. Without a device yet,
     // textures are made from their files by the first LoadAppearance. A read that completes
     // makes the trees and look the saved ones (stateUnsaved).
+    //
+    // The file is read whole before anything changes: a read that fails (a damaged file, a part
+    // that does not load) leaves the trees and the figures as they were.
     bool ReadStateFile(const std::filesystem::path& path, Prompts& prompts);
     // The trees and both figures' look as a state file holds them.
     std::string stateText();
