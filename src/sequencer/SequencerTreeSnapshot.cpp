@@ -36,6 +36,7 @@ SequencerTreeSnapshot Sequencer::treeSnapshot(int tree) const {
         return snapshot;
     const auto t = static_cast<std::size_t>(tree);
     snapshot.nextId = nextId_[t];
+    snapshot.nodes.reserve(ids_[t].size());
     // Depth first, each node before its children and its children before its next siblings;
     // with an explicit stack, so a deep tree cannot exhaust the call stack.
     std::vector<NodeIndex> pending;
@@ -85,6 +86,8 @@ void Sequencer::fillTree(const SequencerTreeSnapshot& snapshot) {
     const NodeIndex root = roots_[sel()];
     // The last child linked so far under each node, so that children keep their order.
     std::unordered_map<std::int32_t, NodeIndex> lastChild;
+    lastChild.reserve(snapshot.nodes.size());
+    ids_[sel()].reserve(snapshot.nodes.size());
     bool rootSeen = false;
     for (const SequencerTreeSnapshot::Node& record : snapshot.nodes) {
         if (record.kind == CommandKind::Root && !rootSeen) {
