@@ -171,6 +171,9 @@ class Scene {
     // missing, written back by the next write) and the read says so once. Without a device yet,
     // textures are made from their files by the first LoadAppearance. A read that completes
     // makes the trees and look the saved ones (stateUnsaved).
+    //
+    // The file is read whole before anything changes: a read that fails (a damaged file, a part
+    // that does not load) leaves the trees and the figures as they were.
     bool ReadStateFile(const std::filesystem::path& path, Prompts& prompts);
     // The trees and both figures' look as a state file holds them.
     std::string stateText();

@@ -129,6 +129,11 @@ class Sequencer {
     // first; a run in another tree goes on. The actions are bound again at the next Run (or
     // ResolveIfRunning). Another tree value changes nothing.
     void restoreTree(int tree, const SequencerTreeSnapshot& snapshot);
+    // Puts a tree read from a state file in place of a tree: its nodes as the snapshot holds
+    // them, its position at the Root, and the snapshot's next id as it is (a file that handed out
+    // the largest id leaves the lowest free ids to new nodes). A run goes on; the actions are
+    // bound again by ResolveIfRunning. Another tree value changes nothing.
+    void replaceTree(int tree, const SequencerTreeSnapshot& snapshot);
 
     // --- running -------------------------------------------------------------------------
     // A structure error of the selected tree, or none. badNode (when given) receives the failing
@@ -204,6 +209,8 @@ class Sequencer {
     // The id of a new node of the selected tree: the next id, or once a file has handed out the
     // largest one, the lowest id the tree does not use.
     std::int32_t takeId();
+    // Empties the selected tree and links the snapshot's nodes into it; the next id is then 2.
+    void fillTree(const SequencerTreeSnapshot& snapshot);
     void Start(CommandNode& node);
     std::pair<bool, NodeIndex> Step(CommandNode& node, Pose* pose1, Pose* pose2, int step);
 

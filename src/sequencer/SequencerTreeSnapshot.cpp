@@ -36,6 +36,7 @@ SequencerTreeSnapshot Sequencer::treeSnapshot(int tree) const {
         return snapshot;
     const auto t = static_cast<std::size_t>(tree);
     snapshot.nextId = nextId_[t];
+    snapshot.nodes.reserve(ids_[t].size());
     // Depth first, each node before its children and its children before its next siblings;
     // with an explicit stack, so a deep tree cannot exhaust the call stack.
     std::vector<NodeIndex> pending;
@@ -64,10 +65,29 @@ void Sequencer::restoreTree(int tree, const SequencerTreeSnapshot& snapshot) {
     if (running_ && tree == selected)
         SetRunning(false);
     const std::int32_t nextId = nextId_[sel()];
+    fillTree(snapshot);
+    // Ids only grow: nodes made after the snapshot keep theirs to themselves, even gone.
+    nextId_[sel()] = std::max(nextId, snapshot.nextId);
+    selected_ = selected;
+}
+
+void Sequencer::replaceTree(int tree, const SequencerTreeSnapshot& snapshot) {
+    if (tree < 0 || tree >= kTreeCount)
+        return;
+    const std::int32_t selected = selected_;
+    selected_ = tree;
+    fillTree(snapshot);
+    nextId_[sel()] = snapshot.nextId;
+    selected_ = selected;
+}
+
+void Sequencer::fillTree(const SequencerTreeSnapshot& snapshot) {
     ResetTree();
     const NodeIndex root = roots_[sel()];
     // The last child linked so far under each node, so that children keep their order.
     std::unordered_map<std::int32_t, NodeIndex> lastChild;
+    lastChild.reserve(snapshot.nodes.size());
+    ids_[sel()].reserve(snapshot.nodes.size());
     bool rootSeen = false;
     for (const SequencerTreeSnapshot::Node& record : snapshot.nodes) {
         if (record.kind == CommandKind::Root && !rootSeen) {
@@ -100,10 +120,7 @@ void Sequencer::restoreTree(int tree, const SequencerTreeSnapshot& snapshot) {
             at(last->second)->nextSibling_ = n;
         lastChild[p] = n;
     }
-    // Ids only grow: nodes made after the snapshot keep theirs to themselves, even gone.
-    nextId_[sel()] = std::max(nextId, snapshot.nextId);
     current_[sel()] = root;
-    selected_ = selected;
 }
 
 }  // namespace kinemor

@@ -220,12 +220,10 @@ TEST(SceneStateFileTest, DuplicateIdIsRefused) {
     ASSERT_EQ(prompts.shown.size(), 1u);
     EXPECT_EQ(prompts.shown[0].text, "Unexpected data in file");
     EXPECT_EQ(prompts.shown[0].caption, "Read State File");
-    // The tree read so far stays, without the duplicate.
+    // The read failed as a whole: none of its records is in the tree.
     const Sequencer& s = scene.sequencer;
-    ASSERT_NE(s.FindNode(2), nullptr);
-    EXPECT_EQ(s.FindNode(2)->kind, CommandKind::Loop);
-    EXPECT_EQ(s.ChildCount(*s.root()), 1);
-    EXPECT_EQ(s.ChildCount(*s.FindNode(2)), 2);
+    EXPECT_EQ(s.FindNode(2), nullptr);
+    EXPECT_EQ(s.ChildCount(*s.root()), 0);
 }
 
 // Three empty trees and the selection, ready for the character blocks.
@@ -234,7 +232,8 @@ const std::string kEmptyTrees =
 
 TEST(SceneStateFileTest, EveryEndOfAReadRefreshesForTheControlledFigure) {
     // Sim1's block hides Sim1, so Sim2 becomes the controlled figure; then Sim2's block ends in
-    // one of several ways. The figures keep what was read, and the refresh always follows.
+    // one of several ways. A failed read leaves the figures as they were (Sim1 controlled); the
+    // refresh always follows.
     struct Case {
         const char* what;
         std::string sim2Block;
@@ -271,10 +270,12 @@ TEST(SceneStateFileTest, EveryEndOfAReadRefreshesForTheControlledFigure) {
         } else {
             EXPECT_TRUE(prompts.shown.empty());
         }
-        EXPECT_EQ(scene.currentCharacter, 1);
-        EXPECT_EQ(scene.arrangement, kSim2Only);
+        EXPECT_EQ(scene.currentCharacter, c.message ? 0 : 1);
+        EXPECT_EQ(scene.arrangement, c.message ? kTwoOffset : kSim2Only);
+        EXPECT_EQ(scene.characters[0].hidden, !c.message);
         EXPECT_TRUE(scene.TakeChangeFlag(SceneChange::KeyTimesChanged));
-        EXPECT_EQ(scene.lights().settings[kBackgroundSetting].colour, kSim2Colour);
+        EXPECT_EQ(scene.lights().settings[kBackgroundSetting].colour,
+                  c.message ? kSim1Colour : kSim2Colour);
     }
 
     // A file that is no state file changes no figure, but the read still ends with the refresh;
@@ -318,7 +319,7 @@ TEST(SceneStateFileTest, AnActionWithoutItsNameLineKeepsOnlyEdit) {
                      "KinemorKMS 1\n|Start\n|End\n|Start\n|End\n|Start\n"
                      "N 0 0 0 1 0 0\nN 4 1 0 2 " +
                          std::to_string(c.low) + " " + std::to_string(c.high) +
-                         "\n|End\nSelected 2\n");
+                         "\n|End\nSelected 2\nf 0 1 0 1 0\nf - end\nf 1 0 1 1 0\nf - end\n");
         Scene scene;
         ScriptedPrompts prompts;
         scene.ReadStateFile(folder / "s.kms", prompts);
@@ -422,10 +423,11 @@ TEST(SceneStateFileTest, TheLargestIdLeavesRoomForNewNodes) {
     ScratchFolder folder;
     folder.write("s.kms",
                  "KinemorKMS 1\n|Start\nN 0 0 0 1 0 0\nN 1 1 0 2147483647 0 2\n|End\n|Start\n"
-                 "|End\n|Start\n|End\nSelected 0\n");
+                 "|End\n|Start\n|End\nSelected 0\nf 0 1 0 1 0\nf - end\nf 1 0 1 1 0\nf - end\n");
     Scene scene;
     ScriptedPrompts prompts;
     scene.ReadStateFile(folder / "s.kms", prompts);
+    EXPECT_TRUE(prompts.shown.empty());
     Sequencer& s = scene.sequencer;
     ASSERT_NE(s.FindNode(2147483647), nullptr);
     const CommandNode* child = s.AddChild(2147483647);

@@ -32,7 +32,9 @@ void addSceneGameData(GameDataTree& tree, bool withDefaultHeads = true);
 
 // One slot load as the scene asked for it.
 struct SlotLoad {
-    int figure = 0;    // 0 Sim1, 1 Sim2
+    // 0 Sim1, 1 Sim2, told by the figure loaded into: a state-file read loads into staged
+    // figures of its own, which count as Sim1.
+    int figure = 0;
     std::string file;  // file name with extension
     int slot = 0;
     bool isMesh = false;
