@@ -254,8 +254,8 @@ class Executor {
         const auto path = prompts_.openFile(menu::stateFiles());
         if (!path)
             return r;
-        // The read shows its own messages; whatever it applied is shown afterwards, even when
-        // it stopped early.
+        // The read shows its own messages and changes the scene only when the whole file read;
+        // the pages are refreshed whenever the file opened.
         const bool opened = scene_.ReadStateFile(*path, prompts_);
         r.rebuildTree = opened;
         r.change.characterPage = opened;
