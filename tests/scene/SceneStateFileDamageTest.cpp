@@ -76,8 +76,8 @@ void fill(Scene& scene) {
     s.SetAction(both, -1, std::nullopt, -2, std::nullopt);
     s.Select(1);
     s.ChangeKind(s.AddChild(1)->id, static_cast<int>(CommandKind::Wait));
-    scene.ApplyCharacterChange(CharacterCode::Arrangement, kTwoFacing);
-    scene.ApplyCharacterChange(CharacterCode::ControlledFigure, 1);
+    scene.setArrangement(kTwoFacing);
+    scene.controlFigure(1);
     Mesh& hat = scene.characters[1].parts[4].edit();
     hat.loaded = true;
     hat.meshNameByType[0] = "my hat";
