@@ -395,6 +395,7 @@ inline std::uint8_t* putRun(std::uint8_t* p, int count) {
 }  // namespace
 
 std::uint8_t* CfpCodec::ChannelEncoder::add(std::span<const float> values, std::uint8_t* out) {
+    const DeltaFinder deltas;
     std::size_t j = seen_;
     float prev = prev_;
     int run = run_;
@@ -423,7 +424,7 @@ std::uint8_t* CfpCodec::ChannelEncoder::add(std::span<const float> values, std::
             out = putRun(out, run - 1);
             run = 0;
         }
-        const int index = findDelta(d);
+        const int index = deltas.find(d);
         if (index >= 0) {
             *out++ = static_cast<std::uint8_t>(index);
         } else {

@@ -101,19 +101,26 @@ std::vector<ChannelCodes> encodeChannels(const KeyframeAnimation& animation,
     for (std::size_t c = 0; c < channels.count(); ++c)
         codes.emplace_back(static_cast<std::size_t>(frames));
     const PoseList& poses = animation.poses();
+    // A block of the list holds its poses one after the other, so a channel's values in it are
+    // one float every kStride floats from the first pose's.
     constexpr int kBlock = PoseBlock::kSize;
-    std::array<const Pose*, kBlock> block{};
+    static_assert(sizeof(Pose) % sizeof(float) == 0, "poses of a block are a whole number of floats apart");
+    constexpr std::size_t kStride = sizeof(Pose) / sizeof(float);
     std::array<float, kBlock> values{};
     for (int start = 0; start < frames; start += kBlock) {
         const int count = std::min(frames - start, kBlock);
-        for (int i = 0; i < count; ++i)
-            block[static_cast<std::size_t>(i)] = poses.get(start + i);
+        // Frames past the poses the list holds encode as zeros.
+        const auto held = static_cast<std::size_t>(std::clamp(poses.size() - start, 0, count));
+        const Pose* const base = held > 0 ? poses.get(start) : nullptr;
         for (std::size_t c = 0; c < channels.count(); ++c) {
-            for (int i = 0; i < count; ++i) {
-                const Pose* pose = block[static_cast<std::size_t>(i)];
-                const float* v = pose ? channels.in(*pose, c) : nullptr;
-                values[static_cast<std::size_t>(i)] = v ? *v : 0.0f;
+            const float* v = base ? channels.in(*base, c) : nullptr;
+            std::size_t i = 0;
+            if (v) {
+                for (; i < held; ++i)
+                    values[i] = v[i * kStride];
             }
+            for (; i < static_cast<std::size_t>(count); ++i)
+                values[i] = 0.0f;
             codes[c].add(std::span<const float>(values.data(), static_cast<std::size_t>(count)));
         }
     }
