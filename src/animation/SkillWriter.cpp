@@ -53,6 +53,18 @@ bool writeDescription(std::FILE* f, const KeyframeAnimation& animation, const st
     return out.flush();
 }
 
+// Asks for the memory of `count` consecutive poses from `first` ahead of their use.
+void fetchPoses(const Pose* first, std::size_t count) {
+#if defined(__GNUC__) || defined(__clang__)
+    const auto* bytes = reinterpret_cast<const char*>(first);
+    for (std::size_t at = 0; at < count * sizeof(Pose); at += 64)
+        __builtin_prefetch(bytes + at);
+#else
+    (void)first;
+    (void)count;
+#endif
+}
+
 // The codes of one channel, in a buffer that grows without clearing the bytes it is about to
 // write.
 class ChannelCodes {
@@ -112,6 +124,12 @@ std::vector<ChannelCodes> encodeChannels(const KeyframeAnimation& animation,
         // Frames past the poses the list holds encode as zeros.
         const auto held = static_cast<std::size_t>(std::clamp(poses.size() - start, 0, count));
         const Pose* const base = held > 0 ? poses.get(start) : nullptr;
+        // The next block is asked for while this one is encoded: its first channel would
+        // otherwise wait for every pose.
+        if (const Pose* next = poses.get(start + kBlock)) {
+            const int ahead = std::min(kBlock, poses.size() - start - kBlock);
+            fetchPoses(next, static_cast<std::size_t>(ahead));
+        }
         for (std::size_t c = 0; c < channels.count(); ++c) {
             const float* v = base ? channels.in(*base, c) : nullptr;
             std::size_t i = 0;
