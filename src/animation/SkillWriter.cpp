@@ -71,7 +71,7 @@ class ChannelCodes {
   public:
     explicit ChannelCodes(std::size_t frames)
         : encoder_(frames),
-          capacity_(frames + kSlack),
+          capacity_(frames + frames / 2 + kSlack),
           bytes_(std::make_unique_for_overwrite<std::uint8_t[]>(capacity_)) {}
 
     void add(std::span<const float> values) {
@@ -90,7 +90,9 @@ class ChannelCodes {
     std::span<const std::uint8_t> bytes() const { return {bytes_.get(), size_}; }
 
   private:
-    // Most values take one byte; this much more keeps a typical channel from ever growing.
+    // Most values take one byte, and about one in nine holds its value for a frame (three
+    // bytes): half a byte more per frame, and this much, keeps a typical channel from growing,
+    // which meant a second allocation and a copy of what it held.
     static constexpr std::size_t kSlack =
         PoseBlock::kSize * CfpCodec::ChannelEncoder::kMaxBytesPerValue + 64;
 
