@@ -65,14 +65,21 @@ void fetchPoses(const Pose* first, std::size_t count) {
 #endif
 }
 
-// The codes of one channel, in a buffer that grows without clearing the bytes it is about to
-// write.
+// The codes of one channel, written into a region of a buffer shared by all channels; a
+// channel that outgrows its region moves to a buffer of its own. One buffer for all channels
+// costs one allocation, and the whole stream can later be made one piece in place.
 class ChannelCodes {
   public:
-    explicit ChannelCodes(std::size_t frames)
-        : encoder_(frames),
-          capacity_(frames + frames / 2 + kSlack),
-          bytes_(std::make_unique_for_overwrite<std::uint8_t[]>(capacity_)) {}
+    ChannelCodes(std::size_t frames, std::uint8_t* region)
+        : encoder_(frames), bytes_(region), capacity_(regionSize(frames)) {}
+
+    // Most values take one byte, and about one in nine holds its value for a frame (three
+    // bytes): half a byte more per frame, and this much, keeps a typical channel inside its
+    // region, which otherwise meant a second allocation and a copy of what it held.
+    static std::size_t regionSize(std::size_t frames) {
+        return frames + frames / 2 + PoseBlock::kSize * CfpCodec::ChannelEncoder::kMaxBytesPerValue +
+               64;
+    }
 
     void add(std::span<const float> values) {
         const std::size_t needed =
@@ -80,40 +87,41 @@ class ChannelCodes {
         if (needed > capacity_) {
             const std::size_t capacity = std::max(needed, 2 * capacity_);
             auto grown = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
-            std::memcpy(grown.get(), bytes_.get(), size_);
-            bytes_ = std::move(grown);
+            std::memcpy(grown.get(), bytes_, size_);
+            own_ = std::move(grown);
+            bytes_ = own_.get();
             capacity_ = capacity;
         }
-        size_ = static_cast<std::size_t>(encoder_.add(values, bytes_.get() + size_) -
-                                         bytes_.get());
+        size_ = static_cast<std::size_t>(encoder_.add(values, bytes_ + size_) - bytes_);
     }
-    std::span<const std::uint8_t> bytes() const { return {bytes_.get(), size_}; }
+    std::span<const std::uint8_t> bytes() const { return {bytes_, size_}; }
+    // False once the codes have moved to a buffer of their own.
+    bool inRegion() const { return own_ == nullptr; }
 
   private:
-    // Most values take one byte, and about one in nine holds its value for a frame (three
-    // bytes): half a byte more per frame, and this much, keeps a typical channel from growing,
-    // which meant a second allocation and a copy of what it held.
-    static constexpr std::size_t kSlack =
-        PoseBlock::kSize * CfpCodec::ChannelEncoder::kMaxBytesPerValue + 64;
-
     CfpCodec::ChannelEncoder encoder_;
+    std::uint8_t* bytes_;
     std::size_t capacity_;
-    std::unique_ptr<std::uint8_t[]> bytes_;
+    std::unique_ptr<std::uint8_t[]> own_;
     std::size_t size_ = 0;
 };
 
 // The CFP stream for the given part lists, one piece per channel in stream order. The poses are
 // read a block at a time, every channel from the block while it is in cache, and each channel's
 // encoder carries on where the previous block left it.
+// `regions` is resized to hold every channel's region, channel after channel.
 std::vector<ChannelCodes> encodeChannels(const KeyframeAnimation& animation,
                                          std::span<const std::int32_t> translatedParts,
-                                         std::span<const std::int32_t> rotatedParts) {
+                                         std::span<const std::int32_t> rotatedParts,
+                                         std::vector<std::uint8_t>& regions) {
     const int frames = std::max(animation.forwardFrames(), 0);
     const SkillChannels channels(translatedParts, rotatedParts);
+    const std::size_t region = ChannelCodes::regionSize(static_cast<std::size_t>(frames));
+    regions.resize(channels.count() * region);
     std::vector<ChannelCodes> codes;
     codes.reserve(channels.count());
     for (std::size_t c = 0; c < channels.count(); ++c)
-        codes.emplace_back(static_cast<std::size_t>(frames));
+        codes.emplace_back(static_cast<std::size_t>(frames), regions.data() + c * region);
     const PoseList& poses = animation.poses();
     // A block of the list holds its poses one after the other, so a channel's values in it are
     // one float every kStride floats from the first pose's.
@@ -154,7 +162,8 @@ bool prepareCfp(SafeFile& file, const std::filesystem::path& path,
     if (!file.open(path, "wb"))
         return false;
     // Channel by channel: the whole stream is never copied into one buffer.
-    for (const ChannelCodes& channel : encodeChannels(animation, translated, rotated)) {
+    std::vector<std::uint8_t> regions;
+    for (const ChannelCodes& channel : encodeChannels(animation, translated, rotated, regions)) {
         if (!writeBytes(file, channel.bytes()))
             return false;
     }
@@ -180,7 +189,23 @@ std::string skillNameForPath(std::string_view cmxPath) {
 std::vector<std::uint8_t> encodeCfp(const KeyframeAnimation& animation,
                                     std::span<const std::int32_t> translatedParts,
                                     std::span<const std::int32_t> rotatedParts) {
-    const std::vector<ChannelCodes> codes = encodeChannels(animation, translatedParts, rotatedParts);
+    std::vector<std::uint8_t> regions;
+    const std::vector<ChannelCodes> codes =
+        encodeChannels(animation, translatedParts, rotatedParts, regions);
+    // While every channel is in its region, each region starts at or after where its codes
+    // belong in the stream, so moving them down in channel order joins the stream in place.
+    if (std::all_of(codes.begin(), codes.end(),
+                    [](const ChannelCodes& channel) { return channel.inRegion(); })) {
+        std::size_t at = 0;
+        for (const ChannelCodes& channel : codes) {
+            const std::span<const std::uint8_t> bytes = channel.bytes();
+            if (!bytes.empty())
+                std::memmove(regions.data() + at, bytes.data(), bytes.size());
+            at += bytes.size();
+        }
+        regions.resize(at);
+        return regions;
+    }
     std::size_t total = 0;
     for (const ChannelCodes& channel : codes)
         total += channel.bytes().size();
