@@ -77,8 +77,8 @@ class ChannelCodes {
     // bytes): half a byte more per frame, and this much, keeps a typical channel inside its
     // region, which otherwise meant a second allocation and a copy of what it held.
     static std::size_t regionSize(std::size_t frames) {
-        return frames + frames / 2 + PoseBlock::kSize * CfpCodec::ChannelEncoder::kMaxBytesPerValue +
-               64;
+        return frames + frames / 2 +
+               PoseBlock::kSize * CfpCodec::ChannelEncoder::kMaxBytesPerValue + 64;
     }
 
     void add(std::span<const float> values) {
