@@ -126,7 +126,8 @@ std::vector<ChannelCodes> encodeChannels(const KeyframeAnimation& animation,
     // A block of the list holds its poses one after the other, so a channel's values in it are
     // one float every kStride floats from the first pose's.
     constexpr int kBlock = PoseBlock::kSize;
-    static_assert(sizeof(Pose) % sizeof(float) == 0, "poses of a block are a whole number of floats apart");
+    static_assert(sizeof(Pose) % sizeof(float) == 0,
+                  "poses of a block are a whole number of floats apart");
     constexpr std::size_t kStride = sizeof(Pose) / sizeof(float);
     std::array<float, kBlock> values{};
     for (int start = 0; start < frames; start += kBlock) {
