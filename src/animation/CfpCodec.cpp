@@ -280,10 +280,25 @@ inline void oneCode(const std::uint8_t*& p, float& current, std::size_t& runLeft
     }
 }
 
+// A caller decoding many channels a few frames at a time reads that many streams side by side,
+// more than the processor follows by itself: each channel asks for its next bytes one piece
+// ahead, so that they have arrived by the time it comes back.
+inline void fetchAhead(const std::uint8_t* p) {
+#if defined(__GNUC__) || defined(__clang__)
+    // As an address only: the bytes ahead may lie past the stream's end.
+    const auto at = reinterpret_cast<std::uintptr_t>(p);
+    __builtin_prefetch(reinterpret_cast<const void*>(at + 64));
+    __builtin_prefetch(reinterpret_cast<const void*>(at + 128));
+#else
+    (void)p;
+#endif
+}
+
 }  // namespace
 
 void CfpCodec::resume(std::span<const std::uint8_t> bytes, Cursor& cursor, Column out,
                       std::size_t count) {
+    fetchAhead(bytes.data() + cursor.offset);
     ChannelState s{bytes.data() + cursor.offset, cursor.current, cursor.runLeft, out.first,
                    out.stride};
     s.decode(CfpDeltaTable::values().data(), count);
@@ -293,6 +308,8 @@ void CfpCodec::resume(std::span<const std::uint8_t> bytes, Cursor& cursor, Colum
 void CfpCodec::resumeTwo(std::span<const std::uint8_t> bytes, Cursor& a, Cursor& b, Column outA,
                          Column outB, std::size_t count) {
     const float* const table = CfpDeltaTable::values().data();
+    fetchAhead(bytes.data() + a.offset);
+    fetchAhead(bytes.data() + b.offset);
     ChannelState sa{bytes.data() + a.offset, a.current, a.runLeft, outA.first, outA.stride};
     ChannelState sb{bytes.data() + b.offset, b.current, b.runLeft, outB.first, outB.stride};
     std::size_t left = count;
@@ -378,6 +395,7 @@ inline std::uint8_t* putRun(std::uint8_t* p, int count) {
 }  // namespace
 
 std::uint8_t* CfpCodec::ChannelEncoder::add(std::span<const float> values, std::uint8_t* out) {
+    const DeltaFinder deltas;
     std::size_t j = seen_;
     float prev = prev_;
     int run = run_;
@@ -406,7 +424,7 @@ std::uint8_t* CfpCodec::ChannelEncoder::add(std::span<const float> values, std::
             out = putRun(out, run - 1);
             run = 0;
         }
-        const int index = findDelta(d);
+        const int index = deltas.find(d);
         if (index >= 0) {
             *out++ = static_cast<std::uint8_t>(index);
         } else {

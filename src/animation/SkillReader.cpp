@@ -152,6 +152,18 @@ Message readDescription(KeyframeAnimation& animation, ByteSource& source,
     return std::nullopt;
 }
 
+// Asks for the memory of `count` consecutive poses from `first` ahead of writing them.
+void fetchPosesForWriting(Pose* first, std::size_t count) {
+#if defined(__GNUC__) || defined(__clang__)
+    auto* bytes = reinterpret_cast<char*>(first);
+    for (std::size_t at = 0; at < count * sizeof(Pose); at += 64)
+        __builtin_prefetch(bytes + at, 1);
+#else
+    (void)first;
+    (void)count;
+#endif
+}
+
 Message failCfp(KeyframeAnimation& animation, std::string_view message) {
     animation.reset(1);
     if (const Skeleton* skeleton = animation.skeleton()) {
@@ -230,6 +242,13 @@ Message decodeCfp(KeyframeAnimation& animation, std::span<const std::uint8_t> by
     for (int start = 0; start < frames;) {
         const int count = std::min(frames - start, kBlock - (first + start) % kBlock);
         Pose* const base = poses.get(first + start);
+        // The next block's poses are asked for while this one is decoded: the block is written
+        // whole, one float of every pose per channel, and the first channel would otherwise
+        // wait for every pose it writes.
+        if (start + count < frames) {
+            const int ahead = std::min(frames - start - count, kBlock);
+            fetchPosesForWriting(poses.get(first + start + count), static_cast<std::size_t>(ahead));
+        }
         for (int i = 0; i < count; ++i) {
             Pose& pose = base[i];
             if (restShows)

@@ -53,14 +53,33 @@ bool writeDescription(std::FILE* f, const KeyframeAnimation& animation, const st
     return out.flush();
 }
 
-// The codes of one channel, in a buffer that grows without clearing the bytes it is about to
-// write.
+// Asks for the memory of `count` consecutive poses from `first` ahead of their use.
+void fetchPoses(const Pose* first, std::size_t count) {
+#if defined(__GNUC__) || defined(__clang__)
+    const auto* bytes = reinterpret_cast<const char*>(first);
+    for (std::size_t at = 0; at < count * sizeof(Pose); at += 64)
+        __builtin_prefetch(bytes + at);
+#else
+    (void)first;
+    (void)count;
+#endif
+}
+
+// The codes of one channel, written into a region of a buffer shared by all channels; a
+// channel that outgrows its region moves to a buffer of its own. One buffer for all channels
+// costs one allocation, and the whole stream can later be made one piece in place.
 class ChannelCodes {
   public:
-    explicit ChannelCodes(std::size_t frames)
-        : encoder_(frames),
-          capacity_(frames + kSlack),
-          bytes_(std::make_unique_for_overwrite<std::uint8_t[]>(capacity_)) {}
+    ChannelCodes(std::size_t frames, std::uint8_t* region)
+        : encoder_(frames), bytes_(region), capacity_(regionSize(frames)) {}
+
+    // Most values take one byte, and about one in nine holds its value for a frame (three
+    // bytes): half a byte more per frame, and this much, keeps a typical channel inside its
+    // region, which otherwise meant a second allocation and a copy of what it held.
+    static std::size_t regionSize(std::size_t frames) {
+        return frames + frames / 2 +
+               PoseBlock::kSize * CfpCodec::ChannelEncoder::kMaxBytesPerValue + 64;
+    }
 
     void add(std::span<const float> values) {
         const std::size_t needed =
@@ -68,52 +87,69 @@ class ChannelCodes {
         if (needed > capacity_) {
             const std::size_t capacity = std::max(needed, 2 * capacity_);
             auto grown = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
-            std::memcpy(grown.get(), bytes_.get(), size_);
-            bytes_ = std::move(grown);
+            std::memcpy(grown.get(), bytes_, size_);
+            own_ = std::move(grown);
+            bytes_ = own_.get();
             capacity_ = capacity;
         }
-        size_ = static_cast<std::size_t>(encoder_.add(values, bytes_.get() + size_) -
-                                         bytes_.get());
+        size_ = static_cast<std::size_t>(encoder_.add(values, bytes_ + size_) - bytes_);
     }
-    std::span<const std::uint8_t> bytes() const { return {bytes_.get(), size_}; }
+    std::span<const std::uint8_t> bytes() const { return {bytes_, size_}; }
+    // False once the codes have moved to a buffer of their own.
+    bool inRegion() const { return own_ == nullptr; }
 
   private:
-    // Most values take one byte; this much more keeps a typical channel from ever growing.
-    static constexpr std::size_t kSlack =
-        PoseBlock::kSize * CfpCodec::ChannelEncoder::kMaxBytesPerValue + 64;
-
     CfpCodec::ChannelEncoder encoder_;
+    std::uint8_t* bytes_;
     std::size_t capacity_;
-    std::unique_ptr<std::uint8_t[]> bytes_;
+    std::unique_ptr<std::uint8_t[]> own_;
     std::size_t size_ = 0;
 };
 
 // The CFP stream for the given part lists, one piece per channel in stream order. The poses are
 // read a block at a time, every channel from the block while it is in cache, and each channel's
 // encoder carries on where the previous block left it.
+// `regions` is resized to hold every channel's region, channel after channel.
 std::vector<ChannelCodes> encodeChannels(const KeyframeAnimation& animation,
                                          std::span<const std::int32_t> translatedParts,
-                                         std::span<const std::int32_t> rotatedParts) {
+                                         std::span<const std::int32_t> rotatedParts,
+                                         std::vector<std::uint8_t>& regions) {
     const int frames = std::max(animation.forwardFrames(), 0);
     const SkillChannels channels(translatedParts, rotatedParts);
+    const std::size_t region = ChannelCodes::regionSize(static_cast<std::size_t>(frames));
+    regions.resize(channels.count() * region);
     std::vector<ChannelCodes> codes;
     codes.reserve(channels.count());
     for (std::size_t c = 0; c < channels.count(); ++c)
-        codes.emplace_back(static_cast<std::size_t>(frames));
+        codes.emplace_back(static_cast<std::size_t>(frames), regions.data() + c * region);
     const PoseList& poses = animation.poses();
+    // A block of the list holds its poses one after the other, so a channel's values in it are
+    // one float every kStride floats from the first pose's.
     constexpr int kBlock = PoseBlock::kSize;
-    std::array<const Pose*, kBlock> block{};
+    static_assert(sizeof(Pose) % sizeof(float) == 0,
+                  "poses of a block are a whole number of floats apart");
+    constexpr std::size_t kStride = sizeof(Pose) / sizeof(float);
     std::array<float, kBlock> values{};
     for (int start = 0; start < frames; start += kBlock) {
         const int count = std::min(frames - start, kBlock);
-        for (int i = 0; i < count; ++i)
-            block[static_cast<std::size_t>(i)] = poses.get(start + i);
+        // Frames past the poses the list holds encode as zeros.
+        const auto held = static_cast<std::size_t>(std::clamp(poses.size() - start, 0, count));
+        const Pose* const base = held > 0 ? poses.get(start) : nullptr;
+        // The next block is asked for while this one is encoded: its first channel would
+        // otherwise wait for every pose.
+        if (const Pose* next = poses.get(start + kBlock)) {
+            const int ahead = std::min(kBlock, poses.size() - start - kBlock);
+            fetchPoses(next, static_cast<std::size_t>(ahead));
+        }
         for (std::size_t c = 0; c < channels.count(); ++c) {
-            for (int i = 0; i < count; ++i) {
-                const Pose* pose = block[static_cast<std::size_t>(i)];
-                const float* v = pose ? channels.in(*pose, c) : nullptr;
-                values[static_cast<std::size_t>(i)] = v ? *v : 0.0f;
+            const float* v = base ? channels.in(*base, c) : nullptr;
+            std::size_t i = 0;
+            if (v) {
+                for (; i < held; ++i)
+                    values[i] = v[i * kStride];
             }
+            for (; i < static_cast<std::size_t>(count); ++i)
+                values[i] = 0.0f;
             codes[c].add(std::span<const float>(values.data(), static_cast<std::size_t>(count)));
         }
     }
@@ -127,7 +163,8 @@ bool prepareCfp(SafeFile& file, const std::filesystem::path& path,
     if (!file.open(path, "wb"))
         return false;
     // Channel by channel: the whole stream is never copied into one buffer.
-    for (const ChannelCodes& channel : encodeChannels(animation, translated, rotated)) {
+    std::vector<std::uint8_t> regions;
+    for (const ChannelCodes& channel : encodeChannels(animation, translated, rotated, regions)) {
         if (!writeBytes(file, channel.bytes()))
             return false;
     }
@@ -153,7 +190,23 @@ std::string skillNameForPath(std::string_view cmxPath) {
 std::vector<std::uint8_t> encodeCfp(const KeyframeAnimation& animation,
                                     std::span<const std::int32_t> translatedParts,
                                     std::span<const std::int32_t> rotatedParts) {
-    const std::vector<ChannelCodes> codes = encodeChannels(animation, translatedParts, rotatedParts);
+    std::vector<std::uint8_t> regions;
+    const std::vector<ChannelCodes> codes =
+        encodeChannels(animation, translatedParts, rotatedParts, regions);
+    // While every channel is in its region, each region starts at or after where its codes
+    // belong in the stream, so moving them down in channel order joins the stream in place.
+    if (std::all_of(codes.begin(), codes.end(),
+                    [](const ChannelCodes& channel) { return channel.inRegion(); })) {
+        std::size_t at = 0;
+        for (const ChannelCodes& channel : codes) {
+            const std::span<const std::uint8_t> bytes = channel.bytes();
+            if (!bytes.empty())
+                std::memmove(regions.data() + at, bytes.data(), bytes.size());
+            at += bytes.size();
+        }
+        regions.resize(at);
+        return regions;
+    }
     std::size_t total = 0;
     for (const ChannelCodes& channel : codes)
         total += channel.bytes().size();

@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <numeric>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "animation/BcfWriter.h"
+#include "animation/CfpCodec.h"
+#include "animation/CfpDeltaTable.h"
 #include "animation/KeyframeAnimation.h"
+#include "animation/SkillChannels.h"
 #include "animation/SkillConversion.h"
 #include "animation/SkillReader.h"
 #include "animation/SkillWriter.h"
@@ -102,6 +108,59 @@ TEST_F(SkillWriterTest, SaveAsWritesDescriptionAndDataThatReadBack) {
     EXPECT_EQ(back.forwardFrames(), 30);
     EXPECT_EQ(back.totalFrames(), 30);
     expectSameFrames(animation, back);
+}
+
+// The writer encodes the poses a block at a time, each channel into a region of one shared
+// buffer that it then joins in place; a channel whose codes outgrow its region (values that
+// jump every frame take five bytes each) goes the other way. Either way the stream must be the
+// codec's own encoding of the channels one after the other, in memory and in the file.
+TEST_F(SkillWriterTest, EncodedStreamIsTheCodecsEncodingOfEveryChannel) {
+    struct Case {
+        const char* name;
+        int frames;
+        int jumpingChannel;  // -1: every channel moves in small steps
+    };
+    for (const Case& c : {Case{"steps", 1000, -1}, Case{"one channel jumps", 1000, 37},
+                          Case{"last channel jumps", 600, 121}, Case{"short", 5, -1}}) {
+        SCOPED_TRACE(c.name);
+        std::vector<int> translated{0, 1};
+        std::vector<int> rotated(kJointCount);
+        std::iota(rotated.begin(), rotated.end(), 0);
+        KeyframeAnimation a;
+        a.setSkeleton(&skeleton);
+        a.reset(0);
+        a.setMode(AnimationMode::PerFrame);
+        a.setForwardFrames(c.frames);
+        a.setTotalFrames(c.frames);
+        a.setTranslatedParts(translated);
+        a.setRotatedParts(rotated);
+        a.poses().grow(c.frames);
+        const SkillChannels channels(translated, rotated);
+        std::mt19937 random(11);
+        std::uniform_int_distribution<int> step(0, CfpDeltaTable::kSize - 1);
+        std::uniform_real_distribution<float> jump(-2.0f, 2.0f);
+        std::vector<float> values;
+        for (std::size_t ch = 0; ch < channels.count(); ++ch) {
+            float v = 0.0f;
+            for (int f = 0; f < c.frames; ++f) {
+                if (static_cast<int>(ch) == c.jumpingChannel)
+                    v = jump(random);
+                else if (f % 7 != 3)
+                    v += CfpDeltaTable::value(step(random));
+                Pose& pose = *a.poses().get(f);
+                pose.time = f;
+                *channels.in(pose, ch) = v;
+                values.push_back(v);
+            }
+        }
+        std::vector<std::uint8_t> expected;
+        CfpCodec::encode(values, static_cast<std::size_t>(c.frames), expected);
+        EXPECT_EQ(encodeCfp(a, translated, rotated), expected);
+        const fs::path path = folder / "channels.cfp";
+        ASSERT_EQ(writeCfp(a, path), std::nullopt);
+        const std::string file = testing::ScratchFolder::read(path);
+        EXPECT_EQ(std::vector<std::uint8_t>(file.begin(), file.end()), expected);
+    }
 }
 
 TEST_F(SkillWriterTest, ForwardAndBackAnimationRoundTrips) {
