@@ -102,7 +102,6 @@ AddGroup onlyGroupOf(int argc, char** argv) {
 int main(int argc, char** argv) {
     using namespace kinemor::cli;
     CliContext context;
-    context.dataFolder = executableFolder(argc > 0 ? argv[0] : nullptr);
     Command run;
 
     CLI::App app(
@@ -140,8 +139,9 @@ int main(int argc, char** argv) {
             return app.exit(error);
         return usageError(app, error);
     }
-    if (!data.empty())
-        context.dataFolder = data;
+    // Only the commands' work reads the folder, so it is looked up only when --data is not given.
+    context.dataFolder = data.empty() ? executableFolder(argc > 0 ? argv[0] : nullptr)
+                                      : std::filesystem::path(data);
     context.bodyType = body == "child" ? kinemor::kChild : kinemor::kAdult;
     const int status = run ? run() : kUsageError;
     return std::fflush(stdout) == 0 ? status : kFailure;
