@@ -140,8 +140,8 @@ int main(int argc, char** argv) {
         return usageError(app, error);
     }
     // Only the commands' work reads the folder, so it is looked up only when --data is not given.
-    context.dataFolder = data.empty() ? executableFolder(argc > 0 ? argv[0] : nullptr)
-                                      : std::filesystem::path(data);
+    context.dataFolder =
+        data.empty() ? executableFolder(argc > 0 ? argv[0] : nullptr) : std::filesystem::path(data);
     context.bodyType = body == "child" ? kinemor::kChild : kinemor::kAdult;
     const int status = run ? run() : kUsageError;
     return std::fflush(stdout) == 0 ? status : kFailure;
