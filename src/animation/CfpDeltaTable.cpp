@@ -1,10 +1,8 @@
 #include "animation/CfpDeltaTable.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdint>
-#include <mutex>
 #include <vector>
 
 namespace kinemor {
@@ -147,63 +145,18 @@ std::vector<Stretch> answerStretches() {
     return stretches;
 }
 
-// The answers, one byte per bucket, are filled a page of buckets at a time from the stretches
-// the first time a difference falls into the page: a conversion of one small file fills the few
-// pages its differences reach instead of paying for the whole megabyte, and a large one reads
-// each answer with a single load.
-struct Answers {
-    std::vector<Stretch> stretches = answerStretches();
-    std::mutex filling;
-};
-
-Answers& answers() {
-    static Answers a;
-    return a;
-}
-
-std::uint8_t gAnswers[DeltaAnswers::kBuckets];
-std::atomic<bool> gPageFilled[DeltaAnswers::kPages];
-
 }  // namespace
 
-void DeltaFinder::fillPage(std::size_t page) {
-    Answers& a = answers();
-    const std::lock_guard<std::mutex> lock(a.filling);
-    if (gPageFilled[page].load(std::memory_order_relaxed))
-        return;
-    const int begin = static_cast<int>(page) * DeltaAnswers::kPageSize;
-    const int end = begin + DeltaAnswers::kPageSize;
-    const std::vector<Stretch>& stretches = a.stretches;
-    // The stretch that holds the page's first bucket.
-    auto s = std::upper_bound(stretches.begin(), stretches.end(), begin,
-                              [](int bucket, const Stretch& x) { return bucket < x.first; }) -
-             1;
-    for (; s != stretches.end() && s->first < end; ++s) {
-        const int from = std::max(s->first, begin);
-        const int to = s + 1 != stretches.end() ? std::min((s + 1)->first, end) : end;
-        std::fill(gAnswers + from, gAnswers + to, s->answer);
+void computeDeltaAnswers(std::uint8_t* out) {
+    const std::vector<Stretch> stretches = answerStretches();
+    for (std::size_t s = 0; s < stretches.size(); ++s) {
+        const int to = s + 1 < stretches.size() ? stretches[s + 1].first : DeltaAnswers::kBuckets;
+        std::fill(out + stretches[s].first, out + to, stretches[s].answer);
     }
-    gPageFilled[page].store(true, std::memory_order_release);
 }
-
-namespace {}  // namespace
-
-std::uint8_t DeltaAnswers::at(int bucket) {
-    return DeltaFinder().answer(bucket);
-}
-
-int DeltaAnswers::bucketOf(double d) {
-    return std::clamp(static_cast<int>((d + kRange) * kFinePerUnit), 0, kBuckets - 1);
-}
-
-DeltaFinder::DeltaFinder() : answers_(gAnswers), filled_(gPageFilled) {}
 
 int DeltaFinder::search(float d) {
     return findDeltaBySearch(d);
-}
-
-int findDelta(float d) {
-    return DeltaFinder().find(d);
 }
 
 }  // namespace kinemor

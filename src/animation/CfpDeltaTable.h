@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -27,16 +26,15 @@ int findDelta(float d);
 
 // The table findDelta answers from: the differences from just below -0.1 to just above 0.1 in
 // 2^20 equal buckets, each holding the entry every difference in it finds, kNoEntry when they
-// find none, or kUndecided when an entry's reach ends inside it (then the search decides).
+// find none, or kUndecided when an entry's reach ends inside it (then the search decides). The
+// build computes it (computeDeltaAnswers) into a constant array, so that no process spends its
+// start filling a megabyte: one conversion of a small file reads only the pages it reaches, from
+// the executable.
 struct DeltaAnswers {
     static constexpr int kBuckets = 1 << 20;
     // The buckets cover -kRange..kRange.
     static constexpr double kRange = 0.1 + 0.00001;
     static constexpr double kBucketsPerUnit = kBuckets / (2 * kRange);
-    // Buckets are filled in pages of kPageSize.
-    static constexpr int kPageShift = 12;
-    static constexpr int kPageSize = 1 << kPageShift;
-    static constexpr int kPages = kBuckets / kPageSize;
     static constexpr std::uint8_t kNoEntry = CfpDeltaTable::kSize;
     static constexpr std::uint8_t kUndecided = CfpDeltaTable::kSize + 1;
     // The answer held for bucket 0 <= bucket < kBuckets.
@@ -44,6 +42,12 @@ struct DeltaAnswers {
     // The bucket of a difference inside the range.
     static int bucketOf(double d);
 };
+
+// The answers, one byte per bucket, as the build computed them.
+extern const std::uint8_t kDeltaAnswerData[DeltaAnswers::kBuckets];
+
+// Computes the answers into out (DeltaAnswers::kBuckets bytes), as the build does.
+void computeDeltaAnswers(std::uint8_t* out);
 
 // findDelta with the answer tables fetched once, so that a loop over many differences looks each
 // up without a call.
@@ -67,18 +71,11 @@ class DeltaFinder {
     }
 
     // The answer of bucket 0 <= bucket < DeltaAnswers::kBuckets.
-    std::uint8_t answer(int bucket) const {
-        const auto page = static_cast<std::size_t>(bucket >> DeltaAnswers::kPageShift);
-        if (!filled_[page].load(std::memory_order_acquire))
-            fillPage(page);
-        return answers_[bucket];
-    }
+    std::uint8_t answer(int bucket) const { return answers_[bucket]; }
 
   private:
     static int search(float d);
-    static void fillPage(std::size_t page);
     const std::uint8_t* answers_;
-    const std::atomic<bool>* filled_;
 };
 
 // The same search, probe by probe. findDelta gives the same answer faster.

@@ -1,6 +1,8 @@
 // kinemor-cli: the model's readers, writers and converters for batch work on game files.
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <string_view>
 
 #include "cli/CommandGroups.h"
 
@@ -45,12 +47,61 @@ int usageError(const CLI::App& app, const CLI::ParseError& error) {
     return kinemor::cli::kUsageError;
 }
 
+using AddGroup = void (*)(CLI::App&, kinemor::cli::CliContext&, kinemor::cli::Command&);
+
+// Every group in the order its commands show in the help.
+constexpr AddGroup kGroups[] = {kinemor::cli::addSkillCommands, kinemor::cli::addMeshCommands,
+                                kinemor::cli::addObjCommands, kinemor::cli::addLibraryCommand,
+                                kinemor::cli::addCatalogCommand};
+
+struct CommandGroup {
+    std::string_view command;
+    AddGroup add;
+};
+
+constexpr CommandGroup kGroupOf[] = {
+    {"skills", kinemor::cli::addSkillCommands},   {"frames", kinemor::cli::addSkillCommands},
+    {"to-kfd", kinemor::cli::addSkillCommands},   {"to-skill", kinemor::cli::addSkillCommands},
+    {"mesh", kinemor::cli::addMeshCommands},      {"to-skn", kinemor::cli::addMeshCommands},
+    {"export-obj", kinemor::cli::addObjCommands}, {"import-obj", kinemor::cli::addObjCommands},
+    {"library", kinemor::cli::addLibraryCommand}, {"catalog", kinemor::cli::addCatalogCommand},
+};
+
+AddGroup groupOf(std::string_view command) {
+    for (const CommandGroup& g : kGroupOf) {
+        if (g.command == command)
+            return g.add;
+    }
+    return nullptr;
+}
+
+// A single conversion per process is common in scripts, and building the parser of every command
+// costs about as much as converting a small file. When the command line plainly names its command
+// (only "--data DIR" and "--body TYPE" before it, and no argument anywhere that names another
+// group's command, not even as an option's value), only that command's group is added; any other
+// command line gets every command, so that help and usage errors read as they always have.
+AddGroup onlyGroupOf(int argc, char** argv) {
+    int i = 1;
+    while (i < argc && (std::strcmp(argv[i], "--data") == 0 || std::strcmp(argv[i], "--body") == 0))
+        i += 2;
+    if (i >= argc)
+        return nullptr;
+    const AddGroup group = groupOf(argv[i]);
+    if (group == nullptr)
+        return nullptr;
+    for (int j = 1; j < argc; ++j) {
+        const AddGroup other = groupOf(argv[j]);
+        if (other != nullptr && other != group)
+            return nullptr;
+    }
+    return group;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     using namespace kinemor::cli;
     CliContext context;
-    context.dataFolder = executableFolder(argc > 0 ? argv[0] : nullptr);
     Command run;
 
     CLI::App app(
@@ -67,11 +118,12 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({"adult", "child"}))
         ->capture_default_str();
 
-    addSkillCommands(app, context, run);
-    addMeshCommands(app, context, run);
-    addObjCommands(app, context, run);
-    addLibraryCommand(app, context, run);
-    addCatalogCommand(app, context, run);
+    if (const AddGroup only = onlyGroupOf(argc, argv)) {
+        only(app, context, run);
+    } else {
+        for (const AddGroup add : kGroups)
+            add(app, context, run);
+    }
 
     // Set last, so that the commands do not repeat it in their own help.
     app.footer(kFooter);
@@ -87,8 +139,9 @@ int main(int argc, char** argv) {
             return app.exit(error);
         return usageError(app, error);
     }
-    if (!data.empty())
-        context.dataFolder = data;
+    // Only the commands' work reads the folder, so it is looked up only when --data is not given.
+    context.dataFolder =
+        data.empty() ? executableFolder(argc > 0 ? argv[0] : nullptr) : std::filesystem::path(data);
     context.bodyType = body == "child" ? kinemor::kChild : kinemor::kAdult;
     const int status = run ? run() : kUsageError;
     return std::fflush(stdout) == 0 ? status : kFailure;

@@ -138,6 +138,57 @@ TEST_F(Usage, UsageErrorsExitWithTwo) {
     }
 }
 
+// The tool builds only the named command's parser when the command line plainly names it, and
+// every command's otherwise (here when --body is written joined to its value): help, usage
+// errors and failures must read the same either way.
+TEST_F(Usage, HelpAndErrorsDoNotDependOnHowTheCommandLineIsSpelt) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"skills", "--help"},
+        {"frames", "--help"},
+        {"to-kfd", "--help"},
+        {"to-skill", "--help"},
+        {"mesh", "--help"},
+        {"to-skn", "--help"},
+        {"export-obj", "--help"},
+        {"import-obj", "--help"},
+        {"library", "--help"},
+        {"catalog", "--help"},
+        {"frames"},
+        {"frames", "a.cmx", "--skill", "x"},
+        {"frames", "a.cmx", "b.cmx"},
+        {"frames", "a.cmx", "--samples", "3"},
+        {"to-kfd", "a.cmx"},
+        {"to-kfd", "a.cmx", "--samples", "0", "-o", "b.kfd"},
+        {"to-skill", "a.kfd"},
+        {"to-skill", file("missing.kfd"), "-o", file("out.cmx")},
+        {"to-skill", "a.kfd", "-o", "b.cmx", "--jobs"},
+        {"to-skn", "a.skn"},
+        {"export-obj", "--pose", "Bent", "-o", "x.obj"},
+        {"import-obj", "a.obj"},
+        {"library"},
+        {"library", "a.psl", "b.psl"},
+        {"library", file("missing.psl")},
+        {"catalog", "extra"},
+        {"catalog", "--nothing"},
+    };
+    for (const auto& args : cases) {
+        std::string shown;
+        for (const auto& a : args)
+            shown += a + " ";
+        SCOPED_TRACE(shown);
+        std::vector<std::string> spaced = {"--body", "adult"};
+        std::vector<std::string> joined = {"--body=adult"};
+        spaced.insert(spaced.end(), args.begin(), args.end());
+        joined.insert(joined.end(), args.begin(), args.end());
+        const CliResult named = run(spaced);
+        const CliResult every = run(joined);
+        EXPECT_EQ(named.status, every.status);
+        EXPECT_EQ(named.out, every.out);
+        EXPECT_EQ(named.err, every.err);
+        EXPECT_FALSE(named.out.empty() && named.err.empty());
+    }
+}
+
 TEST_F(Usage, DataDefaultsToTheExecutablesFolder) {
     // The build generates the demo GameData beside the tool.
     write("walkdata.cfp", skillfixture::cfpBytes(std::vector<float>(12, 0.5f), 3));
