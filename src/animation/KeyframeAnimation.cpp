@@ -79,8 +79,7 @@ void KeyframeAnimation::reset(int n) {
     time_ = key_ = selectedKey_ = 0;
     keyCursor_ = 1;
     names_.clear();
-    poses_.clear();
-    poses_.grow(n);
+    poses_.renew(n);
     forward_ = true;
     saved_ = true;
     restApplied_ = false;
@@ -121,13 +120,13 @@ void KeyframeAnimation::restoreContent(const AnimationContent& c) {
     editedChannels_ = c.editedChannels;
     // The cursors index keys: keep them inside the restored keys, at the key the time has
     // reached, so the next tick goes on from there.
-    const int lastPair = std::max(poses_.size() - 2, 0);
+    const int lastPair = std::max(poses_->size() - 2, 0);
     key_ = 0;
     if (mode_ == AnimationMode::Keyframed) {
         while (key_ < lastPair && keyTime(key_ + 1) < time_)
             ++key_;
     }
-    selectedKey_ = std::clamp(selectedKey_, 0, std::max(poses_.size() - 1, 0));
+    selectedKey_ = std::clamp(selectedKey_, 0, std::max(poses_->size() - 1, 0));
     keyCursor_ = 1;
 }
 
@@ -153,14 +152,14 @@ void KeyframeAnimation::setStaticPose(const Pose* pose, std::optional<std::strin
         if (skeleton_) {
             Pose rest;
             skeleton_->restPose(rest);
-            *poses_.get(0) = rest;
+            *poses_.edit().get(0) = rest;
         }
     }
-    if (poses_.size() == 0)
-        poses_.grow(1);
+    if (poses_->size() == 0)
+        poses_.edit().grow(1);
     if (!pose)
         return;
-    Pose& slot = *poses_.get(0);
+    Pose& slot = *poses_.edit().get(0);
     if (mask)
         applyMasked(slot, *pose, *mask);
     else
@@ -170,11 +169,11 @@ void KeyframeAnimation::setStaticPose(const Pose* pose, std::optional<std::strin
 bool KeyframeAnimation::peekCurrentPose(Pose& into) const {
     const Pose* p = nullptr;
     if (mode_ == AnimationMode::Keyframed)
-        p = poses_.get(selectedKey_);
+        p = poses_->get(selectedKey_);
     if (mode_ == AnimationMode::PerFrame)
-        p = poses_.get(editFrame_);
+        p = poses_->get(editFrame_);
     if (!p)
-        p = poses_.get(0);
+        p = poses_->get(0);
     if (!p)
         return false;
     into = *p;
@@ -202,10 +201,11 @@ void KeyframeAnimation::newAnimation(const PoseLibrary& library, int a, int b, i
     names_.add("");
     names_.add(library.poseName(a));
 
-    Pose& k0 = *poses_.get(0);
+    PoseList& keys = poses_.edit();
+    Pose& k0 = *keys.get(0);
     k0 = startPose;
     k0.time = 0;
-    Pose& k1 = *poses_.get(1);
+    Pose& k1 = *keys.get(1);
     k1 = startPose;
     k1.time = forwardFrames_ - 1;
 
@@ -217,13 +217,13 @@ void KeyframeAnimation::newAnimation(const PoseLibrary& library, int a, int b, i
     frames = std::max(frames, 3);
     totalFrames_ = forwardFrames_ = frames;
     const Pose* end = library.pose(b);
-    Pose& k2 = poses_.append();
+    Pose& k2 = keys.append();
     k2 = end ? *end : Pose{};
     k2.time = frames - 1;
     names_.add(library.poseName(b));
     Pose middle;
-    middle.interpolate(*poses_.get(0), *poses_.get(2), frames / 2);
-    *poses_.get(1) = middle;
+    middle.interpolate(*keys.get(0), *keys.get(2), frames / 2);
+    *keys.get(1) = middle;
 }
 
 std::optional<std::string_view> KeyframeAnimation::currentFileName() const {
@@ -269,7 +269,7 @@ bool KeyframeAnimation::advance(const KeyframeAnimation* other, int step) {
     }
 
     const bool keyed = mode_ == AnimationMode::Keyframed;
-    const int size = poses_.size();
+    const int size = poses_->size();
     if (forward_) {
         if (keyed)
             while (key_ < size - 2 && keyTime(key_ + 1) < time_)
@@ -299,7 +299,8 @@ bool KeyframeAnimation::advance(const KeyframeAnimation* other, int step) {
 
 bool KeyframeAnimation::evaluate(Pose& out, const KeyframeAnimation* other, int step) {
     if (mode_ == AnimationMode::Static && !restApplied_ && skeleton_) {
-        if (Pose* slot = poses_.get(0)) {
+        if (poses_->size() > 0) {
+            Pose* slot = poses_.edit().get(0);
             Pose rest;
             skeleton_->restPose(rest);
             *slot = rest;
@@ -310,15 +311,15 @@ bool KeyframeAnimation::evaluate(Pose& out, const KeyframeAnimation* other, int 
 
     switch (mode_) {
         case AnimationMode::Static:
-            if (const Pose* slot = poses_.get(0)) {
+            if (const Pose* slot = poses_->get(0)) {
                 out = *slot;
                 out.applyDelta(editChannel_, editDelta_, 1.0f);
             }
             return true;
         case AnimationMode::Keyframed:
-            if (key_ >= 0 && key_ < poses_.size() - 1) {
-                Pose a = *poses_.get(key_);
-                Pose b = *poses_.get(key_ + 1);
+            if (key_ >= 0 && key_ < poses_->size() - 1) {
+                Pose a = *poses_->get(key_);
+                Pose b = *poses_->get(key_ + 1);
                 if (a.time == editFrame_)
                     a.applyDelta(editChannel_, editDelta_, 1.0f);
                 if (b.time == editFrame_)
@@ -327,7 +328,7 @@ bool KeyframeAnimation::evaluate(Pose& out, const KeyframeAnimation* other, int 
             }
             return wrapped;
         case AnimationMode::PerFrame:
-            if (const Pose* frame = poses_.get(time_)) {
+            if (const Pose* frame = poses_->get(time_)) {
                 out = *frame;
                 if (auto w = rampWeight(time_, editFrame_, rampIn_, rampOut_))
                     out.applyDelta(editChannel_, editDelta_, *w);
@@ -354,7 +355,7 @@ float KeyframeAnimation::blendWeight() const {
         const std::int64_t here = keyTime(key_);
         if (key_ == selectedKey_ - 1 && d - here > 0)
             return 0.8f * static_cast<float>(t - here) / static_cast<float>(d - here);
-        if (key_ == selectedKey_ && selectedKey_ < poses_.size() - 1) {
+        if (key_ == selectedKey_ && selectedKey_ < poses_->size() - 1) {
             const std::int64_t next = keyTime(key_ + 1);
             if (next - d > 0)
                 return 0.8f * static_cast<float>(next - t) / static_cast<float>(next - d);
@@ -373,18 +374,18 @@ float KeyframeAnimation::blendWeight() const {
 int KeyframeAnimation::nextKeyTime(bool restartList) {
     if (restartList)
         keyCursor_ = 1;
-    const int limit = isOneWay() ? poses_.size() - 1 : poses_.size();
+    const int limit = isOneWay() ? poses_->size() - 1 : poses_->size();
     if (keyCursor_ >= limit || mode_ != AnimationMode::Keyframed)
         return -1;
     return keyTime(keyCursor_++);
 }
 
 int KeyframeAnimation::minimumLength() const {
-    return isOneWay() ? poses_.size() : 2 * poses_.size();
+    return isOneWay() ? poses_->size() : 2 * poses_->size();
 }
 
 bool KeyframeAnimation::keysWithinLimits() const {
-    const int size = poses_.size();
+    const int size = poses_->size();
     const bool oneWay = isOneWay();
     if (mode_ != AnimationMode::Keyframed || size < 2 || forwardFrames_ < 1 ||
         forwardFrames_ > longestForwardRun(oneWay) ||
@@ -399,12 +400,13 @@ bool KeyframeAnimation::keysWithinLimits() const {
 }
 
 const float* KeyframeAnimation::component(int kind, int index, int frame) const {
-    const Pose* p = mode_ == AnimationMode::PerFrame ? poses_.get(frame) : poses_.get(0);
+    const Pose* p = mode_ == AnimationMode::PerFrame ? poses_->get(frame) : poses_->get(0);
     return p ? p->component(kind, index) : nullptr;
 }
 
 float* KeyframeAnimation::component(int kind, int index, int frame) {
-    Pose* p = mode_ == AnimationMode::PerFrame ? poses_.get(frame) : poses_.get(0);
+    const int slot = mode_ == AnimationMode::PerFrame ? frame : 0;
+    Pose* p = slot >= 0 && slot < poses_->size() ? poses_.edit().get(slot) : nullptr;
     return p ? p->component(kind, index) : nullptr;
 }
 
@@ -423,33 +425,58 @@ void KeyframeAnimation::setEdit(int channel, const Quaternion& delta, int frame,
 }
 
 int KeyframeAnimation::keyWithTime(int frame) const {
-    for (int i = 0; i < poses_.size(); ++i)
+    for (int i = 0; i < poses_->size(); ++i)
         if (keyTime(i) == frame)
             return i;
     return 0;
 }
 
-bool KeyframeAnimation::commitEdit() {
-    bool unchanged = true;
+std::pair<int, int> KeyframeAnimation::editRange() const {
+    const int size = poses_->size();
     if (mode_ == AnimationMode::PerFrame) {
         const std::int64_t d = editFrame_;
         const std::int64_t first = std::max<std::int64_t>(d - std::max(rampIn_, 0), 0);
-        const std::int64_t last =
-            std::min<std::int64_t>(d + std::max(rampOut_, 0), poses_.size() - 1);
-        for (std::int64_t i = first; i <= last; ++i) {
-            auto w = rampWeight(i, d, rampIn_, rampOut_);
-            if (!w)
-                continue;
-            unchanged = poses_.get(static_cast<int>(i))->applyDelta(editChannel_, editDelta_, *w) &&
-                        unchanged;
-        }
+        const std::int64_t last = std::min<std::int64_t>(d + std::max(rampOut_, 0), size - 1);
+        if (last < first)
+            return {0, -1};
+        return {static_cast<int>(first), static_cast<int>(last)};
+    }
+    const int target = mode_ == AnimationMode::Keyframed ? selectedKey_ : 0;
+    if (target < 0 || target >= size)
+        return {0, -1};
+    return {target, target};
+}
+
+bool KeyframeAnimation::applyEditTo(Pose& pose, int slot) const {
+    if (mode_ != AnimationMode::PerFrame)
+        return pose.applyDelta(editChannel_, editDelta_, 1.0f);
+    const auto w = rampWeight(slot, editFrame_, rampIn_, rampOut_);
+    return !w || pose.applyDelta(editChannel_, editDelta_, *w);
+}
+
+Pose KeyframeAnimation::committedPose(int slot) const {
+    Pose pose = *poses_->get(slot);
+    const auto [first, last] = editRange();
+    if (editChannel_ != kNoChannel && first <= slot && slot <= last)
+        applyEditTo(pose, slot);
+    return pose;
+}
+
+bool KeyframeAnimation::commitEdit() {
+    const auto [first, last] = editRange();
+    // Told on copies first: an edit that turns nothing leaves poses an undo copy shares shared.
+    bool unchanged = true;
+    for (int i = first; i <= last && unchanged; ++i) {
+        Pose probe = *poses_->get(i);
+        unchanged = applyEditTo(probe, i);
+    }
+    if (!unchanged) {
+        PoseList& poses = poses_.edit();
+        for (int i = first; i <= last; ++i)
+            applyEditTo(*poses.get(i), i);
         const int bit = editChannel_ + 2;
-        if (!unchanged && bit >= 0 && bit < 32)
+        if (mode_ == AnimationMode::PerFrame && bit >= 0 && bit < 32)
             editedChannels_ |= std::uint32_t{1} << bit;
-    } else {
-        Pose* target = mode_ == AnimationMode::Keyframed ? poses_.get(selectedKey_) : poses_.get(0);
-        if (target)
-            unchanged = target->applyDelta(editChannel_, editDelta_, 1.0f);
     }
     editChannel_ = kNoChannel;
     saved_ = saved_ && unchanged;
@@ -460,7 +487,7 @@ bool KeyframeAnimation::commitEdit() {
 // Keyframe editing
 
 void KeyframeAnimation::addKeyframe(int f, const Pose* pose, std::optional<std::string_view> mask) {
-    const int size = poses_.size();
+    const int size = poses_->size();
     if (mode_ != AnimationMode::Keyframed || size < 2)
         return;
     if (f < 1 || f >= forwardFrames_)
@@ -473,26 +500,27 @@ void KeyframeAnimation::addKeyframe(int f, const Pose* pose, std::optional<std::
             break;
         }
     const bool reused = k >= 0;
+    PoseList& keys = poses_.edit();
     if (!reused) {
-        poses_.append();
+        keys.append();
         k = size;
         // Later keys move up one slot to keep time order. Key 0 stays first even when a damaged
         // file put it after f, so the new key always has a key before it.
         while (k > 1 && keyTime(k - 1) > f) {
-            *poses_.get(k) = *poses_.get(k - 1);
+            *keys.get(k) = *keys.get(k - 1);
             --k;
         }
     }
 
-    Pose& target = *poses_.get(k);
+    Pose& target = *keys.get(k);
     // A joint subset applied to an existing key changes only the subset's channels; every other
     // case starts from the neighbours' interpolation.
     if (!(reused && pose && mask)) {
         Pose fresh;
-        if (k == poses_.size() - 1)
-            fresh = *poses_.get(k - 1);
+        if (k == keys.size() - 1)
+            fresh = *keys.get(k - 1);
         else
-            fresh.interpolate(*poses_.get(k - 1), *poses_.get(k + 1), f);
+            fresh.interpolate(*keys.get(k - 1), *keys.get(k + 1), f);
         target = fresh;
     }
     target.time = f;
@@ -502,7 +530,7 @@ void KeyframeAnimation::addKeyframe(int f, const Pose* pose, std::optional<std::
         // key are found again, or playback would interpolate between the wrong keys and the fade
         // and the next commit would address the key before the edited one.
         key_ = 0;
-        while (key_ < poses_.size() - 2 && keyTime(key_ + 1) <= time_)
+        while (key_ < keys.size() - 2 && keyTime(key_ + 1) <= time_)
             ++key_;
         selectedKey_ = keyWithTime(editFrame_);
     }
@@ -518,7 +546,7 @@ void KeyframeAnimation::addKeyframe(int f, const Pose* pose, std::optional<std::
 }
 
 void KeyframeAnimation::moveKeyframe(int a, int b) {
-    const int size = poses_.size();
+    const int size = poses_->size();
     if (mode_ != AnimationMode::Keyframed || size < 2)
         return;
     int c = -1;
@@ -536,13 +564,13 @@ void KeyframeAnimation::moveKeyframe(int a, int b) {
         // A longer run could no longer be converted to one pose per frame.
         if (b >= longestForwardRun(false))
             return;
-        poses_.get(c)->time = b;
+        poses_.edit().get(c)->time = b;
         forwardFrames_ = b + 1;
         totalFrames_ = 2 * b + 2;
     } else {
         if (b >= keyTime(c + 1))
             return;
-        poses_.get(c)->time = b;
+        poses_.edit().get(c)->time = b;
     }
     time_ = key_ = selectedKey_ = 0;
     forward_ = true;
@@ -550,7 +578,7 @@ void KeyframeAnimation::moveKeyframe(int a, int b) {
 }
 
 void KeyframeAnimation::scaleTime(int n) {
-    const int size = poses_.size();
+    const int size = poses_->size();
     if (mode_ != AnimationMode::Keyframed || size < 1 || totalFrames_ <= 0)
         return;
     const float ratio = static_cast<float>(n) / static_cast<float>(totalFrames_);
@@ -563,7 +591,7 @@ void KeyframeAnimation::scaleTime(int n) {
         totalFrames_ = 2 * forwardFrames_;
     }
 
-    poses_.get(size - 1)->time = forwardFrames_ - 1;
+    poses_.edit().get(size - 1)->time = forwardFrames_ - 1;
     for (int i = size - 2; i >= 0; --i) {
         // The product stays in single precision: a widened product of the rounded ratio falls
         // just short of whole frames (10 x 0.7f gives 6.99999988 and would truncate to 6).
@@ -573,7 +601,7 @@ void KeyframeAnimation::scaleTime(int n) {
                                                     : static_cast<int>(std::max(scaled, -1.0f));
         if (t < i)
             t = i;
-        poses_.get(i)->time = t;
+        poses_.edit().get(i)->time = t;
     }
     time_ = key_ = selectedKey_ = 0;
     forward_ = true;

@@ -6,10 +6,12 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/PoseList.h"
 #include "core/Quaternion.h"
+#include "core/SharedPoseList.h"
 #include "skeleton/PoseLibrary.h"
 #include "skeleton/Skeleton.h"
 
@@ -41,6 +43,8 @@ class AnimationNames {
     std::string_view name(int index) const;
     int count() const { return dropped_ + static_cast<int>(entries_.size()); }
 
+    friend bool operator==(const AnimationNames&, const AnimationNames&) = default;
+
   private:
     int push(std::string text);
     std::vector<std::string> entries_;
@@ -50,7 +54,7 @@ class AnimationNames {
 
 // What an animation holds apart from its playback cursor and its pending edit: the mode,
 // lengths, poses, names, skill part lists, the skeleton it is bound to and the saved flag. A copy
-// is a snapshot an undo step can put back.
+// is a snapshot an undo step can put back; the poses are shared with the animation, not copied.
 struct AnimationContent {
     AnimationMode mode = AnimationMode::Static;
     std::int32_t totalFrames = 0;
@@ -58,7 +62,7 @@ struct AnimationContent {
     const Skeleton* skeleton = nullptr;
     bool saved = true;
     bool restApplied = false;
-    PoseList poses;
+    SharedPoseList poses;
     AnimationNames names;
     std::vector<std::int32_t> translatedParts;
     std::vector<std::int32_t> rotatedParts;
@@ -130,6 +134,10 @@ class KeyframeAnimation {
     void setEdit(int channel, const Quaternion& delta, int frame, int rampIn, int rampOut);
     // Makes the pending edit permanent; true when nothing changed.
     bool commitEdit();
+    // The slots commitEdit() would write, first..last (none when last < first), and a slot as it
+    // would leave it: what the edit changes, told without touching the poses.
+    std::pair<int, int> editRange() const;
+    Pose committedPose(int slot) const;
     // Drops the pending edit without applying it.
     void clearEdit() { editChannel_ = kNoChannel; }
 
@@ -161,8 +169,10 @@ class KeyframeAnimation {
     int selectedKey() const { return selectedKey_; }
     int keyCursor() const { return keyCursor_; }
 
-    PoseList& poses() { return poses_; }
-    const PoseList& poses() const { return poses_; }
+    // The poses to change: copied first while an undo copy still holds them, so reading goes
+    // through the const overload (std::as_const on a non-const animation).
+    PoseList& poses() { return poses_.edit(); }
+    const PoseList& poses() const { return *poses_; }
     AnimationNames& names() { return names_; }
     const AnimationNames& names() const { return names_; }
 
@@ -193,12 +203,13 @@ class KeyframeAnimation {
     bool editedOutsideParts() const;
 
   private:
-    Pose* keyAt(int i) { return poses_.get(i); }
-    const Pose* keyAt(int i) const { return poses_.get(i); }
+    const Pose* keyAt(int i) const { return poses_->get(i); }
     int keyTime(int i) const;
     // Index of the key at that frame, 0 when no key has it.
     int keyWithTime(int frame) const;
     void applyMasked(Pose& target, const Pose& source, std::string_view mask) const;
+    // Applies the pending edit to slot `slot`'s pose; true when that changed nothing.
+    bool applyEditTo(Pose& pose, int slot) const;
 
     AnimationMode mode_ = AnimationMode::Static;
     std::int32_t totalFrames_ = 0;
@@ -210,7 +221,7 @@ class KeyframeAnimation {
     bool forward_ = true;
     std::int32_t key_ = 0;
     std::int32_t selectedKey_ = 0;
-    PoseList poses_;
+    SharedPoseList poses_;
     std::int32_t editChannel_ = kNoChannel;
     Quaternion editDelta_;
     std::int32_t editFrame_ = 0;

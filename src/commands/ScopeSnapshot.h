@@ -88,8 +88,19 @@ struct ScopeSnapshot {
     std::optional<SettingsPart> settings;
     std::optional<PlaybackPart> playback;
 
-    // An estimate of the memory the copies hold.
+    // An estimate of the memory the copies hold on their own, without the shared content.
     std::size_t byteSize() const;
+
+    // The content the copies share with the scene and with other copies (the animations'
+    // poses), each with its size: whoever keeps many copies counts each once.
+    template <typename Visit>
+    void forEachShared(Visit visit) const {
+        for (const auto& part : animation) {
+            if (part)
+                visit(static_cast<const void*>(&*part->content.poses),
+                      part->content.poses->byteSize());
+        }
+    }
 };
 
 // Copies the parts the scope names.

@@ -91,13 +91,36 @@ std::size_t UndoHistory::recount(UndoStep& step) {
     return step.bytes;
 }
 
+void UndoHistory::hold(const UndoStep& step) {
+    const auto count = [this](const void* content, std::size_t bytes) {
+        if (holders_[content]++ == 0)
+            bytes_ += bytes;
+    };
+    step.before.forEachShared(count);
+    step.after.forEachShared(count);
+}
+
+void UndoHistory::release(const UndoStep& step) {
+    const auto count = [this](const void* content, std::size_t bytes) {
+        const auto it = holders_.find(content);
+        if (it != holders_.end() && --it->second == 0) {
+            bytes_ -= bytes;
+            holders_.erase(it);
+        }
+    };
+    step.before.forEachShared(count);
+    step.after.forEachShared(count);
+}
+
 void UndoHistory::record(std::string name, ScopeSnapshot&& before, ScopeSnapshot&& after) {
     while (steps_.size() > position_) {
         bytes_ -= steps_.back().bytes;
+        release(steps_.back());
         steps_.pop_back();
     }
     steps_.push_back(UndoStep{std::move(name), std::move(before), std::move(after), 0});
     recount(steps_.back());
+    hold(steps_.back());
     position_ = steps_.size();
     dropOldest();
     ++revision_;
@@ -105,10 +128,12 @@ void UndoHistory::record(std::string name, ScopeSnapshot&& before, ScopeSnapshot
 
 void UndoHistory::mergeIntoLast(ScopeSnapshot&& before, ScopeSnapshot&& after) {
     UndoStep& last = steps_.back();
+    release(last);
     // A part the gesture had not touched yet was as `before` has it when the gesture began.
     takeMissingParts(last.before, std::move(before));
     replaceParts(last.after, std::move(after));
     recount(last);
+    hold(last);
     dropOldest();
     ++revision_;
 }
@@ -117,6 +142,7 @@ void UndoHistory::dropOldest() {
     // The newest step stays even when it alone is over the memory bound.
     while (steps_.size() > 1 && (steps_.size() > maxSteps_ || bytes_ > maxBytes_)) {
         bytes_ -= steps_.front().bytes;
+        release(steps_.front());
         steps_.pop_front();
         if (position_ > 0)
             --position_;

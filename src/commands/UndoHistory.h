@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "commands/Command.h"
 #include "commands/ScopeSnapshot.h"
@@ -91,10 +92,16 @@ class UndoHistory {
     void updateSavedFlags(ScopeSnapshot& before, const ScopeSnapshot& after);
     void dropOldest();
     std::size_t recount(UndoStep& step);
+    // Counts the shared content a step holds, once however many steps hold it.
+    void hold(const UndoStep& step);
+    void release(const UndoStep& step);
 
     std::deque<UndoStep> steps_;
     std::size_t position_ = 0;
+    // The steps' own copies and, once each, the shared content they hold.
     std::size_t bytes_ = 0;
+    // How many snapshots of the steps hold each piece of shared content.
+    std::unordered_map<const void*, std::size_t> holders_;
     std::size_t maxSteps_;
     std::size_t maxBytes_;
     int gestureDepth_ = 0;
