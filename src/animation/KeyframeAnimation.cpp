@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 #include <utility>
 
 namespace kinemor {
@@ -462,22 +464,30 @@ Pose KeyframeAnimation::committedPose(int slot) const {
     return pose;
 }
 
+// Whether an edit wrote anything is told by the bytes of a pose.
+static_assert(std::is_trivially_copyable_v<Pose>);
+
 bool KeyframeAnimation::commitEdit() {
     const auto [first, last] = editRange();
-    // Told on copies first: an edit that turns nothing leaves poses an undo copy shares shared.
+    // Tried on copies first: an edit that leaves every bit as it was (no edit, or a turn too
+    // small to count) keeps poses an undo copy shares shared.
     bool unchanged = true;
-    for (int i = first; i <= last && unchanged; ++i) {
-        Pose probe = *poses_->get(i);
-        unchanged = applyEditTo(probe, i);
+    bool written = false;
+    for (int i = first; i <= last && !written; ++i) {
+        const Pose& pose = *poses_->get(i);
+        Pose probe = pose;
+        unchanged = applyEditTo(probe, i) && unchanged;
+        written = std::memcmp(&probe, &pose, sizeof(Pose)) != 0;
     }
-    if (!unchanged) {
+    if (written) {
         PoseList& poses = poses_.edit();
+        unchanged = true;
         for (int i = first; i <= last; ++i)
-            applyEditTo(*poses.get(i), i);
-        const int bit = editChannel_ + 2;
-        if (mode_ == AnimationMode::PerFrame && bit >= 0 && bit < 32)
-            editedChannels_ |= std::uint32_t{1} << bit;
+            unchanged = applyEditTo(*poses.get(i), i) && unchanged;
     }
+    const int bit = editChannel_ + 2;
+    if (mode_ == AnimationMode::PerFrame && !unchanged && bit >= 0 && bit < 32)
+        editedChannels_ |= std::uint32_t{1} << bit;
     editChannel_ = kNoChannel;
     saved_ = saved_ && unchanged;
     return unchanged;

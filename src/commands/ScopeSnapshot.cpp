@@ -198,14 +198,9 @@ bool sameAppearanceObjects(const AppearanceSnapshot& a, const AppearanceSnapshot
     return true;
 }
 
+// The nodes alone: the next id only grows, and a restore keeps the larger one.
 bool sameTree(const SequencerTreeSnapshot& a, const SequencerTreeSnapshot& b) {
-    const auto sameNode = [](const SequencerTreeSnapshot::Node& x,
-                             const SequencerTreeSnapshot::Node& y) {
-        return x.id == y.id && x.parentId == y.parentId && x.kind == y.kind && x.label == y.label &&
-               x.low == y.low && x.high == y.high && x.actionName1 == y.actionName1 &&
-               x.actionName2 == y.actionName2;
-    };
-    return std::equal(a.nodes.begin(), a.nodes.end(), b.nodes.begin(), b.nodes.end(), sameNode);
+    return a.nodes == b.nodes;
 }
 
 bool sameLights(const LightsPart& a, const LightsPart& b) {
