@@ -9,11 +9,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "animation/KeyframeFile.h"
 #include "commands/MenuFixture.h"
 #include "commands/StepNames.h"
+#include "support/KeyframeFixture.h"
 #include "support/RecordingDevice.h"
 #include "support/SkillFixture.h"
 
@@ -661,6 +663,39 @@ TEST_F(UndoTest, TwoHundredPoseStepsStayWithinTheMemoryBound) {
     history.goTo(scene, 0);
     EXPECT_GE(scene.poseLibrary.findPose("Stored149", 0), 0);
     EXPECT_LT(scene.poseLibrary.findPose("Stored150", 0), 0);
+}
+
+TEST_F(UndoTest, DragsOnALongAnimationHoldItsPosesOnce) {
+    KeyframeAnimation& animation = scene.characters[0].animation;
+    fixture::makePerFrame(animation, 3000);
+    scene.currentCharacter = 0;
+    act(CharacterCommand{CharacterCode::Joint, 2 + 11, {}});
+    const std::string before = image();
+    const std::size_t poses = std::as_const(animation).poses().byteSize();
+    for (int d = 0; d < 3; ++d) {
+        std::vector<Command> events;
+        for (int v = 0; v < 10; ++v)
+            events.push_back(slider(1, 30 + 10 * d + v));
+        drag(events);
+    }
+    ASSERT_EQ(history.size(), 3u);
+    // Every copy of the three steps shares the one list of poses, and it counts once.
+    EXPECT_GE(history.byteSize(), poses);
+    EXPECT_LT(history.byteSize(), poses + poses / 2);
+    // Made permanent, the edit gives the animation poses of its own; the next drag's copies hold
+    // those too.
+    act(CharacterCommand{CharacterCode::Joint, 4, {}});
+    act(CharacterCommand{CharacterCode::Joint, 2 + 11, {}});
+    drag({slider(0, 70), slider(0, 75)});
+    ASSERT_EQ(history.size(), 4u);
+    EXPECT_GE(history.byteSize(), 2 * poses);
+    EXPECT_LT(history.byteSize(), 2 * poses + poses / 2);
+    history.goTo(scene, 0);
+    EXPECT_EQ(firstDifference(image(), before), "");
+    // A new step drops the four to redo, and their poses leave the count.
+    act(slider(2, 80));
+    ASSERT_EQ(history.size(), 1u);
+    EXPECT_LT(history.byteSize(), poses + poses / 2);
 }
 
 TEST_F(UndoTest, UndoAndRedoHaltARunningSequenceFirst) {
