@@ -27,7 +27,10 @@ void perFrameAnimation(Scene& scene, int frames) {
     }
     animation.setForwardFrames(frames);
     animation.setTotalFrames(frames);
-    animation.setSaved(false);
+    // As a skill just loaded: its names and saved, which a pending edit leaves so.
+    animation.names().add("wave");
+    animation.names().addPath("/home/modder/GameData/Skills/Animation/wave-anim.cfp");
+    animation.setSaved(true);
     scene.currentCharacter = 0;
     // The left forearm, with the default ramps: a quarter of the animation on each side.
     scene.characters[0].selectedJoint = 2 + 11;
@@ -64,6 +67,8 @@ void BM_SliderEventThroughUndo(benchmark::State& state) {
         if (++i % kEventsPerDrag == 0)
             history.endGesture();
     }
+    if (i % kEventsPerDrag != 0)
+        history.endGesture();
     if (history.size() == 0)
         state.SkipWithError("the drags made no undo step");
     state.counters["held_MB"] = static_cast<double>(history.byteSize()) / (1 << 20);

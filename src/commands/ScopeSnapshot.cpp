@@ -356,6 +356,21 @@ void forEachPart(ScopeSnapshot& into, ScopeSnapshot& from, Visit visit) {
 
 }  // namespace
 
+CommandScope partsNotHeld(const ScopeSnapshot& snapshot, const CommandScope& scope) {
+    CommandScope missing;
+    missing.lightsCamera = scope.lightsCamera && !snapshot.lights;
+    for (std::size_t f = 0; f < 2; ++f) {
+        missing.animation[f] = scope.animation[f] && !snapshot.animation[f];
+        missing.appearance[f] = scope.appearance[f] && !snapshot.appearance[f];
+    }
+    missing.poseLibrary = scope.poseLibrary && !snapshot.library;
+    for (std::size_t t = 0; t < 3; ++t)
+        missing.sequencerTree[t] = scope.sequencerTree[t] && !snapshot.trees[t];
+    missing.sequencerPlayback = scope.sequencerPlayback && !snapshot.playback;
+    missing.settings = scope.settings && !snapshot.settings;
+    return missing;
+}
+
 void takeMissingParts(ScopeSnapshot& into, ScopeSnapshot&& from) {
     forEachPart(into, from, [](auto& mine, auto& theirs) {
         if (!mine && theirs)

@@ -105,6 +105,8 @@ struct ScopeSnapshot {
 
 // Copies the parts the scope names.
 ScopeSnapshot takeSnapshot(const Scene& scene, const CommandScope& scope);
+// The parts the scope names that the snapshot does not hold.
+CommandScope partsNotHeld(const ScopeSnapshot& snapshot, const CommandScope& scope);
 // Moves into `into` the parts of `from` that it does not hold yet.
 void takeMissingParts(ScopeSnapshot& into, ScopeSnapshot&& from);
 // Moves every part `from` holds into `into`, replacing what it held.

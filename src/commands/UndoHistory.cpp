@@ -55,20 +55,40 @@ void joinResult(CommandResult& a, const CommandResult& b) {
         a.message = b.message;
 }
 
+void addParts(CommandScope& into, const CommandScope& more) {
+    into.lightsCamera = into.lightsCamera || more.lightsCamera;
+    for (std::size_t f = 0; f < 2; ++f) {
+        into.animation[f] = into.animation[f] || more.animation[f];
+        into.appearance[f] = into.appearance[f] || more.appearance[f];
+    }
+    into.poseLibrary = into.poseLibrary || more.poseLibrary;
+    for (std::size_t t = 0; t < 3; ++t)
+        into.sequencerTree[t] = into.sequencerTree[t] || more.sequencerTree[t];
+    into.sequencerPlayback = into.sequencerPlayback || more.sequencerPlayback;
+    into.settings = into.settings || more.settings;
+}
+
 CommandResult UndoHistory::run(Scene& scene, Prompts& prompts, const Command& command) {
-    if (paused_ > 0)
+    if (paused_ > 0) {
+        takePendingCopies();
         return execute(scene, prompts, command);
+    }
     const CommandScope scope = touches(scene, command);
-    if (scope.empty())
-        return execute(scene, prompts, command);
     const bool joins =
         gestureDepth_ > 0 && gestureHasStep_ && !steps_.empty() && position_ == steps_.size();
+    if (joins && !scope.empty() && !scope.poseLibrary &&
+        (pendingScene_ == nullptr || pendingScene_ == &scene))
+        return runInGesture(scene, prompts, command, scope);
+    takePendingCopies();
+    if (scope.empty())
+        return execute(scene, prompts, command);
     std::string name = joins ? std::string() : stepName(scene, command);
     ScopeSnapshot before = takeSnapshot(scene, scope);
     CommandResult result = execute(scene, prompts, command);
     ScopeSnapshot after = takeSnapshot(scene, scope);
     updateSavedFlags(before, after);
     if (joins) {
+        // A library command in a gesture, copied before and after like any other.
         mergeIntoLast(std::move(before), std::move(after));
     } else if (!changedContent(before, after).empty()) {
         record(std::move(name), std::move(before), std::move(after));
@@ -77,11 +97,73 @@ CommandResult UndoHistory::run(Scene& scene, Prompts& prompts, const Command& co
     return result;
 }
 
+CommandResult UndoHistory::runInGesture(Scene& scene, Prompts& prompts, const Command& command,
+                                        const CommandScope& scope) {
+    // The step already holds the parts as the gesture found them; a part it has not touched yet
+    // is copied now, as this command finds it. The copy after is taken once, when the gesture
+    // ends or anything else reads or changes the history.
+    UndoStep& last = steps_.back();
+    const CommandScope notHeld = partsNotHeld(last.before, scope);
+    std::optional<ScopeSnapshot> missing;
+    if (!notHeld.empty())
+        missing = takeSnapshot(scene, notHeld);
+    // Saved flags change only through a save or a load: what tells one is kept before it runs.
+    std::array<bool, 2> wasSaved{};
+    std::array<std::optional<AnimationNames>, 2> wasNames;
+    for (std::size_t f = 0; f < 2; ++f) {
+        const KeyframeAnimation& animation = scene.characters[f].animation;
+        wasSaved[f] = scope.animation[f] && animation.saved();
+        if (wasSaved[f])
+            wasNames[f] = animation.names();
+    }
+    CommandResult result = execute(scene, prompts, command);
+    addParts(pending_, scope);
+    pendingScene_ = &scene;
+    for (std::size_t f = 0; f < 2; ++f) {
+        const KeyframeAnimation& animation = scene.characters[f].animation;
+        if (!scope.animation[f] || !animation.saved())
+            continue;
+        const bool sameSave = wasSaved[f] && sameAnimationNames(*wasNames[f], animation.names());
+        if (sameSave)
+            continue;
+        takePendingCopies();
+        updateAnimationSavedFlags(f, *steps_.back().after.animation[f]);
+    }
+    if (missing) {
+        UndoStep& step = steps_.back();
+        release(step);
+        takeMissingParts(step.before, std::move(*missing));
+        recount(step);
+        hold(step);
+        dropOldest();
+    }
+    ++revision_;
+    return result;
+}
+
+void UndoHistory::takePendingCopies() {
+    if (pending_.empty() || pendingScene_ == nullptr || steps_.empty()) {
+        pending_ = {};
+        pendingScene_ = nullptr;
+        return;
+    }
+    UndoStep& last = steps_.back();
+    release(last);
+    replaceParts(last.after, takeSnapshot(*pendingScene_, pending_));
+    recount(last);
+    hold(last);
+    pending_ = {};
+    pendingScene_ = nullptr;
+    dropOldest();
+}
+
 void UndoHistory::endGesture() {
     if (gestureDepth_ > 0)
         --gestureDepth_;
-    if (gestureDepth_ == 0)
+    if (gestureDepth_ == 0) {
+        takePendingCopies();
         gestureHasStep_ = false;
+    }
 }
 
 std::size_t UndoHistory::recount(UndoStep& step) {
@@ -149,6 +231,22 @@ void UndoHistory::dropOldest() {
     }
 }
 
+void UndoHistory::updateAnimationSavedFlags(std::size_t f, const AnimationPart& now) {
+    // A copy of `now` may be among the stored ones: its names are taken before any is changed.
+    const AnimationNames names = now.content.names;
+    forEachSnapshot(steps_, [&](ScopeSnapshot& s) {
+        auto& part = s.animation[f];
+        if (!part)
+            return;
+        if (sameAnimationModel(*part, now)) {
+            part->content.saved = true;
+            part->content.names = names;
+        } else {
+            part->content.saved = false;
+        }
+    });
+}
+
 void UndoHistory::updateSavedFlags(ScopeSnapshot& before, const ScopeSnapshot& after) {
     for (std::size_t f = 0; f < 2; ++f) {
         const auto& was = before.animation[f];
@@ -158,17 +256,7 @@ void UndoHistory::updateSavedFlags(ScopeSnapshot& before, const ScopeSnapshot& a
         // Saved before and still under the same names: no save or load happened.
         if (was->content.saved && sameAnimationNames(was->content.names, now->content.names))
             continue;
-        forEachSnapshot(steps_, [&](ScopeSnapshot& s) {
-            auto& part = s.animation[f];
-            if (!part)
-                return;
-            if (sameAnimationModel(*part, *now)) {
-                part->content.saved = true;
-                part->content.names = now->content.names;
-            } else {
-                part->content.saved = false;
-            }
-        });
+        updateAnimationSavedFlags(f, *now);
     }
     if (before.library && after.library &&
         after.library->saveCount() > before.library->saveCount()) {
@@ -208,6 +296,7 @@ std::optional<std::string_view> UndoHistory::redoName() const {
 }
 
 CommandResult UndoHistory::undo(Scene& scene) {
+    takePendingCopies();
     if (!canUndo())
         return {};
     CommandResult r = halted(scene);
@@ -219,6 +308,7 @@ CommandResult UndoHistory::undo(Scene& scene) {
 }
 
 CommandResult UndoHistory::redo(Scene& scene) {
+    takePendingCopies();
     if (!canRedo())
         return {};
     CommandResult r = halted(scene);

@@ -85,11 +85,18 @@ class UndoHistory {
   private:
     void record(std::string name, ScopeSnapshot&& before, ScopeSnapshot&& after);
     void mergeIntoLast(ScopeSnapshot&& before, ScopeSnapshot&& after);
+    // A command that joins the open gesture's step: copies only the parts the step lacks.
+    CommandResult runInGesture(Scene& scene, Prompts& prompts, const Command& command,
+                               const CommandScope& scope);
+    // Copies into the last step the parts the gesture's commands left as they are now.
+    void takePendingCopies();
     // A save or a load made an animation clean: stored copies with the same content are clean
     // too (under the same file names), all others are not. A library save: the copies of the
     // saved file are clean when they hold what it now holds; under a new name, the copies of the
     // old file go with it. `before` is the step's own copy, not yet stored.
     void updateSavedFlags(ScopeSnapshot& before, const ScopeSnapshot& after);
+    // Figure f's animation became `now` by a save or a load.
+    void updateAnimationSavedFlags(std::size_t f, const AnimationPart& now);
     void dropOldest();
     std::size_t recount(UndoStep& step);
     // Counts the shared content a step holds, once however many steps hold it.
@@ -107,6 +114,10 @@ class UndoHistory {
     int gestureDepth_ = 0;
     // The open gesture already made the last step.
     bool gestureHasStep_ = false;
+    // The parts the gesture's commands changed since the last step's copy after was taken, and
+    // the scene they ran on.
+    CommandScope pending_;
+    const Scene* pendingScene_ = nullptr;
     int paused_ = 0;
     std::uint64_t revision_ = 0;
 };

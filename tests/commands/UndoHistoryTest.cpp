@@ -748,6 +748,33 @@ TEST_F(UndoTest, UnrecordedCommandsRunButLeaveTheStepsAlone) {
     EXPECT_TRUE(history.canRedo());
 }
 
+TEST_F(UndoTest, ADragsStepEndsAtItsLastRecordedCommand) {
+    // The copy after a drag is taken when the drag ends, yet holds the figure as the drag's last
+    // recorded command left it: a refresh run unrecorded in between is not part of the step.
+    act(CharacterCommand{CharacterCode::Joint, 2 + 11, {}});
+    history.beginGesture();
+    act(slider(0, 60));
+    act(slider(0, 70));
+    {
+        UndoHistory::Unrecorded quiet(history);
+        act(slider(0, 90));
+    }
+    history.endGesture();
+    ASSERT_EQ(history.size(), 1u);
+    history.undo(scene);
+    EXPECT_EQ(scene.characters[0].sliderPositions[0], 50);
+    history.redo(scene);
+    EXPECT_EQ(scene.characters[0].sliderPositions[0], 70);
+    // Undone in the middle of a drag, the step holds what the drag did so far.
+    history.beginGesture();
+    act(slider(1, 30));
+    act(slider(1, 20));
+    history.undo(scene);
+    history.endGesture();
+    history.redo(scene);
+    EXPECT_EQ(scene.characters[0].sliderPositions[1], 20);
+}
+
 TEST(StepNamesTest, BoneNamesReadAsWords) {
     EXPECT_EQ(readableBoneName("l_forearm"), "left forearm");
     EXPECT_EQ(readableBoneName("R_Upper_Arm"), "right upper arm");
