@@ -1,6 +1,7 @@
 #include "animation/KeyframeAnimation.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -70,6 +71,13 @@ std::string_view AnimationNames::name(int index) const {
 // ---------------------------------------------------------------------------------------------
 // Content
 
+AnimationNames& KeyframeAnimation::names() {
+    // Each state of the names gets a number no other state has, in any animation.
+    static std::atomic<std::uint64_t> revisions{0};
+    namesRevision_ = ++revisions;
+    return names_;
+}
+
 KeyframeAnimation::KeyframeAnimation() {
     reset(1);
 }
@@ -80,7 +88,7 @@ void KeyframeAnimation::reset(int n) {
     translatedCount_ = rotatedCount_ = 0;
     time_ = key_ = selectedKey_ = 0;
     keyCursor_ = 1;
-    names_.clear();
+    names().clear();
     poses_.renew(n);
     forward_ = true;
     saved_ = true;
@@ -113,7 +121,7 @@ void KeyframeAnimation::restoreContent(const AnimationContent& c) {
     saved_ = c.saved;
     restApplied_ = c.restApplied;
     poses_ = c.poses;
-    names_ = c.names;
+    names() = c.names;
     clearParts();
     for (const std::int32_t channel : c.translatedParts)
         addTranslatedPart(channel);
@@ -200,8 +208,8 @@ void KeyframeAnimation::newAnimation(const PoseLibrary& library, int a, int b, i
     // A forward-and-back run needs two distinct frames for its two keys.
     forwardFrames_ = std::max(frames / 2, 2);
     totalFrames_ = 2 * forwardFrames_;
-    names_.add("");
-    names_.add(library.poseName(a));
+    names().add("");
+    names().add(library.poseName(a));
 
     PoseList& keys = poses_.edit();
     Pose& k0 = *keys.get(0);
@@ -212,7 +220,7 @@ void KeyframeAnimation::newAnimation(const PoseLibrary& library, int a, int b, i
     k1.time = forwardFrames_ - 1;
 
     if (b == -1) {
-        names_.add("");
+        names().add("");
         return;
     }
     // Three keys need three distinct frames.
@@ -222,7 +230,7 @@ void KeyframeAnimation::newAnimation(const PoseLibrary& library, int a, int b, i
     Pose& k2 = keys.append();
     k2 = end ? *end : Pose{};
     k2.time = frames - 1;
-    names_.add(library.poseName(b));
+    names().add(library.poseName(b));
     Pose middle;
     middle.interpolate(*keys.get(0), *keys.get(2), frames / 2);
     *keys.get(1) = middle;

@@ -173,8 +173,12 @@ class KeyframeAnimation {
     // through the const overload (std::as_const on a non-const animation).
     PoseList& poses() { return poses_.edit(); }
     const PoseList& poses() const { return *poses_; }
-    AnimationNames& names() { return names_; }
+    // The names to change; each such access gives them a new revision.
+    AnimationNames& names();
     const AnimationNames& names() const { return names_; }
+    // Equal revisions, of this animation or another, hold the same names: a caller that kept a
+    // copy of the names under a revision can tell they are unchanged without comparing them.
+    std::uint64_t namesRevision() const { return namesRevision_; }
 
     int editChannel() const { return editChannel_; }
     const Quaternion& editDelta() const { return editDelta_; }
@@ -228,6 +232,7 @@ class KeyframeAnimation {
     std::int32_t rampIn_ = 0;
     std::int32_t rampOut_ = 0;
     AnimationNames names_;
+    std::uint64_t namesRevision_ = 0;
     std::int32_t translatedCount_ = 0;
     std::int32_t rotatedCount_ = 0;
     std::array<std::int32_t, kMaxParts> translatedParts_{};

@@ -102,19 +102,25 @@ CommandResult UndoHistory::runInGesture(Scene& scene, Prompts& prompts, const Co
     // The step already holds the parts as the gesture found them; a part it has not touched yet
     // is copied now, as this command finds it. The copy after is taken once, when the gesture
     // ends or anything else reads or changes the history.
-    UndoStep& last = steps_.back();
-    const CommandScope notHeld = partsNotHeld(last.before, scope);
     std::optional<ScopeSnapshot> missing;
-    if (!notHeld.empty())
-        missing = takeSnapshot(scene, notHeld);
-    // Saved flags change only through a save or a load: what tells one is kept before it runs.
+    if (!(scope == joinedScope_)) {
+        const CommandScope notHeld = partsNotHeld(steps_.back().before, scope);
+        if (!notHeld.empty())
+            missing = takeSnapshot(scene, notHeld);
+        joinedScope_ = scope;
+    }
+    // Saved flags change only through a save or a load: what tells one is kept before it runs
+    // (the names once for as long as their revision stays).
     std::array<bool, 2> wasSaved{};
-    std::array<std::optional<AnimationNames>, 2> wasNames;
+    std::array<std::uint64_t, 2> wasRevision{};
     for (std::size_t f = 0; f < 2; ++f) {
         const KeyframeAnimation& animation = scene.characters[f].animation;
         wasSaved[f] = scope.animation[f] && animation.saved();
-        if (wasSaved[f])
-            wasNames[f] = animation.names();
+        if (!wasSaved[f])
+            continue;
+        wasRevision[f] = animation.namesRevision();
+        if (!seenNames_[f] || seenNames_[f]->revision != wasRevision[f])
+            seenNames_[f] = SeenNames{wasRevision[f], animation.names()};
     }
     CommandResult result = execute(scene, prompts, command);
     addParts(pending_, scope);
@@ -123,7 +129,9 @@ CommandResult UndoHistory::runInGesture(Scene& scene, Prompts& prompts, const Co
         const KeyframeAnimation& animation = scene.characters[f].animation;
         if (!scope.animation[f] || !animation.saved())
             continue;
-        const bool sameSave = wasSaved[f] && sameAnimationNames(*wasNames[f], animation.names());
+        const bool sameSave =
+            wasSaved[f] && (animation.namesRevision() == wasRevision[f] ||
+                            sameAnimationNames(seenNames_[f]->names, animation.names()));
         if (sameSave)
             continue;
         takePendingCopies();
@@ -142,6 +150,7 @@ CommandResult UndoHistory::runInGesture(Scene& scene, Prompts& prompts, const Co
 }
 
 void UndoHistory::takePendingCopies() {
+    joinedScope_ = {};
     if (pending_.empty() || pendingScene_ == nullptr || steps_.empty()) {
         pending_ = {};
         pendingScene_ = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -118,6 +119,14 @@ class UndoHistory {
     // the scene they ran on.
     CommandScope pending_;
     const Scene* pendingScene_ = nullptr;
+    // The scope of the gesture's last joining command: its parts are in the step already.
+    CommandScope joinedScope_;
+    // The names of each figure's animation under a revision, kept while a gesture runs on it.
+    struct SeenNames {
+        std::uint64_t revision = 0;
+        AnimationNames names;
+    };
+    std::array<std::optional<SeenNames>, 2> seenNames_;
     int paused_ = 0;
     std::uint64_t revision_ = 0;
 };
