@@ -77,7 +77,7 @@ CommandResult UndoHistory::run(Scene& scene, Prompts& prompts, const Command& co
     const bool joins =
         gestureDepth_ > 0 && gestureHasStep_ && !steps_.empty() && position_ == steps_.size();
     if (joins && !scope.empty() && !scope.poseLibrary &&
-        (pendingScene_ == nullptr || pendingScene_ == &scene))
+        (pendingScene_ == nullptr || pendingScene_ == &scene) && lastStepHolds(scope))
         return runInGesture(scene, prompts, command, scope);
     takePendingCopies();
     if (scope.empty())
@@ -88,7 +88,8 @@ CommandResult UndoHistory::run(Scene& scene, Prompts& prompts, const Command& co
     ScopeSnapshot after = takeSnapshot(scene, scope);
     updateSavedFlags(before, after);
     if (joins) {
-        // A library command in a gesture, copied before and after like any other.
+        // A library command in a gesture, or one that brings parts the step lacks, copied
+        // before and after.
         mergeIntoLast(std::move(before), std::move(after));
     } else if (!changedContent(before, after).empty()) {
         record(std::move(name), std::move(before), std::move(after));
@@ -99,16 +100,8 @@ CommandResult UndoHistory::run(Scene& scene, Prompts& prompts, const Command& co
 
 CommandResult UndoHistory::runInGesture(Scene& scene, Prompts& prompts, const Command& command,
                                         const CommandScope& scope) {
-    // The step already holds the parts as the gesture found them; a part it has not touched yet
-    // is copied now, as this command finds it. The copy after is taken once, when the gesture
-    // ends or anything else reads or changes the history.
-    std::optional<ScopeSnapshot> missing;
-    if (!(scope == joinedScope_)) {
-        const CommandScope notHeld = partsNotHeld(steps_.back().before, scope);
-        if (!notHeld.empty())
-            missing = takeSnapshot(scene, notHeld);
-        joinedScope_ = scope;
-    }
+    // The step already holds the parts as the gesture found them. The copy after is taken
+    // once, when the gesture ends or anything else reads or changes the history.
     // Saved flags change only through a save or a load: what tells one is kept before it runs
     // (the names once for as long as their revision stays).
     std::array<bool, 2> wasSaved{};
@@ -137,16 +130,17 @@ CommandResult UndoHistory::runInGesture(Scene& scene, Prompts& prompts, const Co
         takePendingCopies();
         updateAnimationSavedFlags(f, *steps_.back().after.animation[f]);
     }
-    if (missing) {
-        UndoStep& step = steps_.back();
-        release(step);
-        takeMissingParts(step.before, std::move(*missing));
-        recount(step);
-        hold(step);
-        dropOldest();
-    }
     ++revision_;
     return result;
+}
+
+bool UndoHistory::lastStepHolds(const CommandScope& scope) {
+    if (scope == joinedScope_)
+        return true;
+    if (!partsNotHeld(steps_.back().before, scope).empty())
+        return false;
+    joinedScope_ = scope;
+    return true;
 }
 
 void UndoHistory::takePendingCopies() {

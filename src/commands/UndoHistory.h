@@ -86,9 +86,12 @@ class UndoHistory {
   private:
     void record(std::string name, ScopeSnapshot&& before, ScopeSnapshot&& after);
     void mergeIntoLast(ScopeSnapshot&& before, ScopeSnapshot&& after);
-    // A command that joins the open gesture's step: copies only the parts the step lacks.
+    // A command that joins the open gesture's step, which already holds every part it touches:
+    // no copies are taken.
     CommandResult runInGesture(Scene& scene, Prompts& prompts, const Command& command,
                                const CommandScope& scope);
+    // True when the last step holds a copy before of every part the scope names.
+    bool lastStepHolds(const CommandScope& scope);
     // Copies into the last step the parts the gesture's commands left as they are now.
     void takePendingCopies();
     // A save or a load made an animation clean: stored copies with the same content are clean

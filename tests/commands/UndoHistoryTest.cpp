@@ -775,6 +775,27 @@ TEST_F(UndoTest, ADragsStepEndsAtItsLastRecordedCommand) {
     EXPECT_EQ(scene.characters[0].sliderPositions[1], 20);
 }
 
+TEST_F(UndoTest, AGesturesLaterCommandsBringTheirOwnPartsIntoItsStep) {
+    // A drag, then in the same gesture a command that touches parts the drag did not (the
+    // background colour: lights and the figure's appearance), then the drag again.
+    act(CharacterCommand{CharacterCode::Joint, 2 + 11, {}});
+    const std::string before = image();
+    ViewSetting light = defaultViewSettings()[kBackgroundSetting];
+    light.colour = 0x123456u;
+    history.beginGesture();
+    act(slider(0, 60));
+    act(LightsCameraCommand{LightsCode::Colour, 0, light});
+    act(slider(0, 65));
+    history.endGesture();
+    const std::string after = image();
+    ASSERT_EQ(history.size(), 1u);
+    EXPECT_EQ(undoName(), "Turn left forearm");
+    history.undo(scene);
+    EXPECT_EQ(firstDifference(image(), before), "");
+    history.redo(scene);
+    EXPECT_EQ(firstDifference(image(), after), "");
+}
+
 TEST(StepNamesTest, BoneNamesReadAsWords) {
     EXPECT_EQ(readableBoneName("l_forearm"), "left forearm");
     EXPECT_EQ(readableBoneName("R_Upper_Arm"), "right upper arm");
