@@ -1,8 +1,11 @@
 #include "animation/KeyframeAnimation.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 #include <utility>
 
 namespace kinemor {
@@ -68,6 +71,13 @@ std::string_view AnimationNames::name(int index) const {
 // ---------------------------------------------------------------------------------------------
 // Content
 
+AnimationNames& KeyframeAnimation::names() {
+    // Each state of the names gets a number no other state has, in any animation.
+    static std::atomic<std::uint64_t> revisions{0};
+    namesRevision_ = ++revisions;
+    return names_;
+}
+
 KeyframeAnimation::KeyframeAnimation() {
     reset(1);
 }
@@ -78,9 +88,8 @@ void KeyframeAnimation::reset(int n) {
     translatedCount_ = rotatedCount_ = 0;
     time_ = key_ = selectedKey_ = 0;
     keyCursor_ = 1;
-    names_.clear();
-    poses_.clear();
-    poses_.grow(n);
+    names().clear();
+    poses_.renew(n);
     forward_ = true;
     saved_ = true;
     restApplied_ = false;
@@ -112,7 +121,7 @@ void KeyframeAnimation::restoreContent(const AnimationContent& c) {
     saved_ = c.saved;
     restApplied_ = c.restApplied;
     poses_ = c.poses;
-    names_ = c.names;
+    names() = c.names;
     clearParts();
     for (const std::int32_t channel : c.translatedParts)
         addTranslatedPart(channel);
@@ -121,13 +130,13 @@ void KeyframeAnimation::restoreContent(const AnimationContent& c) {
     editedChannels_ = c.editedChannels;
     // The cursors index keys: keep them inside the restored keys, at the key the time has
     // reached, so the next tick goes on from there.
-    const int lastPair = std::max(poses_.size() - 2, 0);
+    const int lastPair = std::max(poses_->size() - 2, 0);
     key_ = 0;
     if (mode_ == AnimationMode::Keyframed) {
         while (key_ < lastPair && keyTime(key_ + 1) < time_)
             ++key_;
     }
-    selectedKey_ = std::clamp(selectedKey_, 0, std::max(poses_.size() - 1, 0));
+    selectedKey_ = std::clamp(selectedKey_, 0, std::max(poses_->size() - 1, 0));
     keyCursor_ = 1;
 }
 
@@ -153,14 +162,14 @@ void KeyframeAnimation::setStaticPose(const Pose* pose, std::optional<std::strin
         if (skeleton_) {
             Pose rest;
             skeleton_->restPose(rest);
-            *poses_.get(0) = rest;
+            *poses_.edit().get(0) = rest;
         }
     }
-    if (poses_.size() == 0)
-        poses_.grow(1);
+    if (poses_->size() == 0)
+        poses_.edit().grow(1);
     if (!pose)
         return;
-    Pose& slot = *poses_.get(0);
+    Pose& slot = *poses_.edit().get(0);
     if (mask)
         applyMasked(slot, *pose, *mask);
     else
@@ -170,11 +179,11 @@ void KeyframeAnimation::setStaticPose(const Pose* pose, std::optional<std::strin
 bool KeyframeAnimation::peekCurrentPose(Pose& into) const {
     const Pose* p = nullptr;
     if (mode_ == AnimationMode::Keyframed)
-        p = poses_.get(selectedKey_);
+        p = poses_->get(selectedKey_);
     if (mode_ == AnimationMode::PerFrame)
-        p = poses_.get(editFrame_);
+        p = poses_->get(editFrame_);
     if (!p)
-        p = poses_.get(0);
+        p = poses_->get(0);
     if (!p)
         return false;
     into = *p;
@@ -199,31 +208,32 @@ void KeyframeAnimation::newAnimation(const PoseLibrary& library, int a, int b, i
     // A forward-and-back run needs two distinct frames for its two keys.
     forwardFrames_ = std::max(frames / 2, 2);
     totalFrames_ = 2 * forwardFrames_;
-    names_.add("");
-    names_.add(library.poseName(a));
+    names().add("");
+    names().add(library.poseName(a));
 
-    Pose& k0 = *poses_.get(0);
+    PoseList& keys = poses_.edit();
+    Pose& k0 = *keys.get(0);
     k0 = startPose;
     k0.time = 0;
-    Pose& k1 = *poses_.get(1);
+    Pose& k1 = *keys.get(1);
     k1 = startPose;
     k1.time = forwardFrames_ - 1;
 
     if (b == -1) {
-        names_.add("");
+        names().add("");
         return;
     }
     // Three keys need three distinct frames.
     frames = std::max(frames, 3);
     totalFrames_ = forwardFrames_ = frames;
     const Pose* end = library.pose(b);
-    Pose& k2 = poses_.append();
+    Pose& k2 = keys.append();
     k2 = end ? *end : Pose{};
     k2.time = frames - 1;
-    names_.add(library.poseName(b));
+    names().add(library.poseName(b));
     Pose middle;
-    middle.interpolate(*poses_.get(0), *poses_.get(2), frames / 2);
-    *poses_.get(1) = middle;
+    middle.interpolate(*keys.get(0), *keys.get(2), frames / 2);
+    *keys.get(1) = middle;
 }
 
 std::optional<std::string_view> KeyframeAnimation::currentFileName() const {
@@ -269,7 +279,7 @@ bool KeyframeAnimation::advance(const KeyframeAnimation* other, int step) {
     }
 
     const bool keyed = mode_ == AnimationMode::Keyframed;
-    const int size = poses_.size();
+    const int size = poses_->size();
     if (forward_) {
         if (keyed)
             while (key_ < size - 2 && keyTime(key_ + 1) < time_)
@@ -299,7 +309,8 @@ bool KeyframeAnimation::advance(const KeyframeAnimation* other, int step) {
 
 bool KeyframeAnimation::evaluate(Pose& out, const KeyframeAnimation* other, int step) {
     if (mode_ == AnimationMode::Static && !restApplied_ && skeleton_) {
-        if (Pose* slot = poses_.get(0)) {
+        if (poses_->size() > 0) {
+            Pose* slot = poses_.edit().get(0);
             Pose rest;
             skeleton_->restPose(rest);
             *slot = rest;
@@ -310,15 +321,15 @@ bool KeyframeAnimation::evaluate(Pose& out, const KeyframeAnimation* other, int 
 
     switch (mode_) {
         case AnimationMode::Static:
-            if (const Pose* slot = poses_.get(0)) {
+            if (const Pose* slot = poses_->get(0)) {
                 out = *slot;
                 out.applyDelta(editChannel_, editDelta_, 1.0f);
             }
             return true;
         case AnimationMode::Keyframed:
-            if (key_ >= 0 && key_ < poses_.size() - 1) {
-                Pose a = *poses_.get(key_);
-                Pose b = *poses_.get(key_ + 1);
+            if (key_ >= 0 && key_ < poses_->size() - 1) {
+                Pose a = *poses_->get(key_);
+                Pose b = *poses_->get(key_ + 1);
                 if (a.time == editFrame_)
                     a.applyDelta(editChannel_, editDelta_, 1.0f);
                 if (b.time == editFrame_)
@@ -327,7 +338,7 @@ bool KeyframeAnimation::evaluate(Pose& out, const KeyframeAnimation* other, int 
             }
             return wrapped;
         case AnimationMode::PerFrame:
-            if (const Pose* frame = poses_.get(time_)) {
+            if (const Pose* frame = poses_->get(time_)) {
                 out = *frame;
                 if (auto w = rampWeight(time_, editFrame_, rampIn_, rampOut_))
                     out.applyDelta(editChannel_, editDelta_, *w);
@@ -354,7 +365,7 @@ float KeyframeAnimation::blendWeight() const {
         const std::int64_t here = keyTime(key_);
         if (key_ == selectedKey_ - 1 && d - here > 0)
             return 0.8f * static_cast<float>(t - here) / static_cast<float>(d - here);
-        if (key_ == selectedKey_ && selectedKey_ < poses_.size() - 1) {
+        if (key_ == selectedKey_ && selectedKey_ < poses_->size() - 1) {
             const std::int64_t next = keyTime(key_ + 1);
             if (next - d > 0)
                 return 0.8f * static_cast<float>(next - t) / static_cast<float>(next - d);
@@ -373,18 +384,18 @@ float KeyframeAnimation::blendWeight() const {
 int KeyframeAnimation::nextKeyTime(bool restartList) {
     if (restartList)
         keyCursor_ = 1;
-    const int limit = isOneWay() ? poses_.size() - 1 : poses_.size();
+    const int limit = isOneWay() ? poses_->size() - 1 : poses_->size();
     if (keyCursor_ >= limit || mode_ != AnimationMode::Keyframed)
         return -1;
     return keyTime(keyCursor_++);
 }
 
 int KeyframeAnimation::minimumLength() const {
-    return isOneWay() ? poses_.size() : 2 * poses_.size();
+    return isOneWay() ? poses_->size() : 2 * poses_->size();
 }
 
 bool KeyframeAnimation::keysWithinLimits() const {
-    const int size = poses_.size();
+    const int size = poses_->size();
     const bool oneWay = isOneWay();
     if (mode_ != AnimationMode::Keyframed || size < 2 || forwardFrames_ < 1 ||
         forwardFrames_ > longestForwardRun(oneWay) ||
@@ -399,12 +410,13 @@ bool KeyframeAnimation::keysWithinLimits() const {
 }
 
 const float* KeyframeAnimation::component(int kind, int index, int frame) const {
-    const Pose* p = mode_ == AnimationMode::PerFrame ? poses_.get(frame) : poses_.get(0);
+    const Pose* p = mode_ == AnimationMode::PerFrame ? poses_->get(frame) : poses_->get(0);
     return p ? p->component(kind, index) : nullptr;
 }
 
 float* KeyframeAnimation::component(int kind, int index, int frame) {
-    Pose* p = mode_ == AnimationMode::PerFrame ? poses_.get(frame) : poses_.get(0);
+    const int slot = mode_ == AnimationMode::PerFrame ? frame : 0;
+    Pose* p = slot >= 0 && slot < poses_->size() ? poses_.edit().get(slot) : nullptr;
     return p ? p->component(kind, index) : nullptr;
 }
 
@@ -423,34 +435,67 @@ void KeyframeAnimation::setEdit(int channel, const Quaternion& delta, int frame,
 }
 
 int KeyframeAnimation::keyWithTime(int frame) const {
-    for (int i = 0; i < poses_.size(); ++i)
+    for (int i = 0; i < poses_->size(); ++i)
         if (keyTime(i) == frame)
             return i;
     return 0;
 }
 
-bool KeyframeAnimation::commitEdit() {
-    bool unchanged = true;
+std::pair<int, int> KeyframeAnimation::editRange() const {
+    const int size = poses_->size();
     if (mode_ == AnimationMode::PerFrame) {
         const std::int64_t d = editFrame_;
         const std::int64_t first = std::max<std::int64_t>(d - std::max(rampIn_, 0), 0);
-        const std::int64_t last =
-            std::min<std::int64_t>(d + std::max(rampOut_, 0), poses_.size() - 1);
-        for (std::int64_t i = first; i <= last; ++i) {
-            auto w = rampWeight(i, d, rampIn_, rampOut_);
-            if (!w)
-                continue;
-            unchanged = poses_.get(static_cast<int>(i))->applyDelta(editChannel_, editDelta_, *w) &&
-                        unchanged;
-        }
-        const int bit = editChannel_ + 2;
-        if (!unchanged && bit >= 0 && bit < 32)
-            editedChannels_ |= std::uint32_t{1} << bit;
-    } else {
-        Pose* target = mode_ == AnimationMode::Keyframed ? poses_.get(selectedKey_) : poses_.get(0);
-        if (target)
-            unchanged = target->applyDelta(editChannel_, editDelta_, 1.0f);
+        const std::int64_t last = std::min<std::int64_t>(d + std::max(rampOut_, 0), size - 1);
+        if (last < first)
+            return {0, -1};
+        return {static_cast<int>(first), static_cast<int>(last)};
     }
+    const int target = mode_ == AnimationMode::Keyframed ? selectedKey_ : 0;
+    if (target < 0 || target >= size)
+        return {0, -1};
+    return {target, target};
+}
+
+bool KeyframeAnimation::applyEditTo(Pose& pose, int slot) const {
+    if (mode_ != AnimationMode::PerFrame)
+        return pose.applyDelta(editChannel_, editDelta_, 1.0f);
+    const auto w = rampWeight(slot, editFrame_, rampIn_, rampOut_);
+    return !w || pose.applyDelta(editChannel_, editDelta_, *w);
+}
+
+Pose KeyframeAnimation::committedPose(int slot) const {
+    Pose pose = *poses_->get(slot);
+    const auto [first, last] = editRange();
+    if (editChannel_ != kNoChannel && first <= slot && slot <= last)
+        applyEditTo(pose, slot);
+    return pose;
+}
+
+// Whether an edit wrote anything is told by the bytes of a pose.
+static_assert(std::is_trivially_copyable_v<Pose>);
+
+bool KeyframeAnimation::commitEdit() {
+    const auto [first, last] = editRange();
+    // Tried on copies first: an edit that leaves every bit as it was (no edit, or a turn too
+    // small to count) keeps poses an undo copy shares shared.
+    bool unchanged = true;
+    bool written = false;
+    for (int i = first; i <= last && !written; ++i) {
+        const Pose& pose = *poses_->get(i);
+        Pose probe = pose;
+        unchanged = applyEditTo(probe, i) && unchanged;
+        written = std::memcmp(&probe, &pose, sizeof(Pose)) != 0;
+    }
+    if (written) {
+        PoseList& poses = poses_.edit();
+        unchanged = true;
+        for (int i = first; i <= last; ++i)
+            unchanged = applyEditTo(*poses.get(i), i) && unchanged;
+    }
+    const int bit = editChannel_ + 2;
+    if (mode_ == AnimationMode::PerFrame && !unchanged && bit >= 0 && bit < 32)
+        editedChannels_ |= std::uint32_t{1} << bit;
     editChannel_ = kNoChannel;
     saved_ = saved_ && unchanged;
     return unchanged;
@@ -460,7 +505,7 @@ bool KeyframeAnimation::commitEdit() {
 // Keyframe editing
 
 void KeyframeAnimation::addKeyframe(int f, const Pose* pose, std::optional<std::string_view> mask) {
-    const int size = poses_.size();
+    const int size = poses_->size();
     if (mode_ != AnimationMode::Keyframed || size < 2)
         return;
     if (f < 1 || f >= forwardFrames_)
@@ -473,26 +518,27 @@ void KeyframeAnimation::addKeyframe(int f, const Pose* pose, std::optional<std::
             break;
         }
     const bool reused = k >= 0;
+    PoseList& keys = poses_.edit();
     if (!reused) {
-        poses_.append();
+        keys.append();
         k = size;
         // Later keys move up one slot to keep time order. Key 0 stays first even when a damaged
         // file put it after f, so the new key always has a key before it.
         while (k > 1 && keyTime(k - 1) > f) {
-            *poses_.get(k) = *poses_.get(k - 1);
+            *keys.get(k) = *keys.get(k - 1);
             --k;
         }
     }
 
-    Pose& target = *poses_.get(k);
+    Pose& target = *keys.get(k);
     // A joint subset applied to an existing key changes only the subset's channels; every other
     // case starts from the neighbours' interpolation.
     if (!(reused && pose && mask)) {
         Pose fresh;
-        if (k == poses_.size() - 1)
-            fresh = *poses_.get(k - 1);
+        if (k == keys.size() - 1)
+            fresh = *keys.get(k - 1);
         else
-            fresh.interpolate(*poses_.get(k - 1), *poses_.get(k + 1), f);
+            fresh.interpolate(*keys.get(k - 1), *keys.get(k + 1), f);
         target = fresh;
     }
     target.time = f;
@@ -502,7 +548,7 @@ void KeyframeAnimation::addKeyframe(int f, const Pose* pose, std::optional<std::
         // key are found again, or playback would interpolate between the wrong keys and the fade
         // and the next commit would address the key before the edited one.
         key_ = 0;
-        while (key_ < poses_.size() - 2 && keyTime(key_ + 1) <= time_)
+        while (key_ < keys.size() - 2 && keyTime(key_ + 1) <= time_)
             ++key_;
         selectedKey_ = keyWithTime(editFrame_);
     }
@@ -518,7 +564,7 @@ void KeyframeAnimation::addKeyframe(int f, const Pose* pose, std::optional<std::
 }
 
 void KeyframeAnimation::moveKeyframe(int a, int b) {
-    const int size = poses_.size();
+    const int size = poses_->size();
     if (mode_ != AnimationMode::Keyframed || size < 2)
         return;
     int c = -1;
@@ -536,13 +582,13 @@ void KeyframeAnimation::moveKeyframe(int a, int b) {
         // A longer run could no longer be converted to one pose per frame.
         if (b >= longestForwardRun(false))
             return;
-        poses_.get(c)->time = b;
+        poses_.edit().get(c)->time = b;
         forwardFrames_ = b + 1;
         totalFrames_ = 2 * b + 2;
     } else {
         if (b >= keyTime(c + 1))
             return;
-        poses_.get(c)->time = b;
+        poses_.edit().get(c)->time = b;
     }
     time_ = key_ = selectedKey_ = 0;
     forward_ = true;
@@ -550,7 +596,7 @@ void KeyframeAnimation::moveKeyframe(int a, int b) {
 }
 
 void KeyframeAnimation::scaleTime(int n) {
-    const int size = poses_.size();
+    const int size = poses_->size();
     if (mode_ != AnimationMode::Keyframed || size < 1 || totalFrames_ <= 0)
         return;
     const float ratio = static_cast<float>(n) / static_cast<float>(totalFrames_);
@@ -563,7 +609,7 @@ void KeyframeAnimation::scaleTime(int n) {
         totalFrames_ = 2 * forwardFrames_;
     }
 
-    poses_.get(size - 1)->time = forwardFrames_ - 1;
+    poses_.edit().get(size - 1)->time = forwardFrames_ - 1;
     for (int i = size - 2; i >= 0; --i) {
         // The product stays in single precision: a widened product of the rounded ratio falls
         // just short of whole frames (10 x 0.7f gives 6.99999988 and would truncate to 6).
@@ -573,7 +619,7 @@ void KeyframeAnimation::scaleTime(int n) {
                                                     : static_cast<int>(std::max(scaled, -1.0f));
         if (t < i)
             t = i;
-        poses_.get(i)->time = t;
+        poses_.edit().get(i)->time = t;
     }
     time_ = key_ = selectedKey_ = 0;
     forward_ = true;

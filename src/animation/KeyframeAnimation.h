@@ -6,10 +6,12 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/PoseList.h"
 #include "core/Quaternion.h"
+#include "core/SharedPoseList.h"
 #include "skeleton/PoseLibrary.h"
 #include "skeleton/Skeleton.h"
 
@@ -41,6 +43,8 @@ class AnimationNames {
     std::string_view name(int index) const;
     int count() const { return dropped_ + static_cast<int>(entries_.size()); }
 
+    friend bool operator==(const AnimationNames&, const AnimationNames&) = default;
+
   private:
     int push(std::string text);
     std::vector<std::string> entries_;
@@ -50,7 +54,7 @@ class AnimationNames {
 
 // What an animation holds apart from its playback cursor and its pending edit: the mode,
 // lengths, poses, names, skill part lists, the skeleton it is bound to and the saved flag. A copy
-// is a snapshot an undo step can put back.
+// is a snapshot an undo step can put back; the poses are shared with the animation, not copied.
 struct AnimationContent {
     AnimationMode mode = AnimationMode::Static;
     std::int32_t totalFrames = 0;
@@ -58,7 +62,7 @@ struct AnimationContent {
     const Skeleton* skeleton = nullptr;
     bool saved = true;
     bool restApplied = false;
-    PoseList poses;
+    SharedPoseList poses;
     AnimationNames names;
     std::vector<std::int32_t> translatedParts;
     std::vector<std::int32_t> rotatedParts;
@@ -130,6 +134,10 @@ class KeyframeAnimation {
     void setEdit(int channel, const Quaternion& delta, int frame, int rampIn, int rampOut);
     // Makes the pending edit permanent; true when nothing changed.
     bool commitEdit();
+    // The slots commitEdit() would write, first..last (none when last < first), and a slot as it
+    // would leave it: what the edit changes, told without touching the poses.
+    std::pair<int, int> editRange() const;
+    Pose committedPose(int slot) const;
     // Drops the pending edit without applying it.
     void clearEdit() { editChannel_ = kNoChannel; }
 
@@ -161,10 +169,16 @@ class KeyframeAnimation {
     int selectedKey() const { return selectedKey_; }
     int keyCursor() const { return keyCursor_; }
 
-    PoseList& poses() { return poses_; }
-    const PoseList& poses() const { return poses_; }
-    AnimationNames& names() { return names_; }
+    // The poses to change: copied first while an undo copy still holds them, so reading goes
+    // through the const overload (std::as_const on a non-const animation).
+    PoseList& poses() { return poses_.edit(); }
+    const PoseList& poses() const { return *poses_; }
+    // The names to change; each such access gives them a new revision.
+    AnimationNames& names();
     const AnimationNames& names() const { return names_; }
+    // Equal revisions, of this animation or another, hold the same names: a caller that kept a
+    // copy of the names under a revision can tell they are unchanged without comparing them.
+    std::uint64_t namesRevision() const { return namesRevision_; }
 
     int editChannel() const { return editChannel_; }
     const Quaternion& editDelta() const { return editDelta_; }
@@ -193,12 +207,13 @@ class KeyframeAnimation {
     bool editedOutsideParts() const;
 
   private:
-    Pose* keyAt(int i) { return poses_.get(i); }
-    const Pose* keyAt(int i) const { return poses_.get(i); }
+    const Pose* keyAt(int i) const { return poses_->get(i); }
     int keyTime(int i) const;
     // Index of the key at that frame, 0 when no key has it.
     int keyWithTime(int frame) const;
     void applyMasked(Pose& target, const Pose& source, std::string_view mask) const;
+    // Applies the pending edit to slot `slot`'s pose; true when that changed nothing.
+    bool applyEditTo(Pose& pose, int slot) const;
 
     AnimationMode mode_ = AnimationMode::Static;
     std::int32_t totalFrames_ = 0;
@@ -210,13 +225,14 @@ class KeyframeAnimation {
     bool forward_ = true;
     std::int32_t key_ = 0;
     std::int32_t selectedKey_ = 0;
-    PoseList poses_;
+    SharedPoseList poses_;
     std::int32_t editChannel_ = kNoChannel;
     Quaternion editDelta_;
     std::int32_t editFrame_ = 0;
     std::int32_t rampIn_ = 0;
     std::int32_t rampOut_ = 0;
     AnimationNames names_;
+    std::uint64_t namesRevision_ = 0;
     std::int32_t translatedCount_ = 0;
     std::int32_t rotatedCount_ = 0;
     std::array<std::int32_t, kMaxParts> translatedParts_{};

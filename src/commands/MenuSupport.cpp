@@ -1,6 +1,7 @@
 #include "commands/MenuSupport.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "animation/KeyframeFile.h"
 #include "animation/SkillWriter.h"
@@ -228,7 +229,7 @@ bool saveKeyframes(Scene& scene, Prompts& prompts, bool ask) {
         if (mode == AnimationMode::PerFrame) {
             // A forward-and-back skill plays each of its frames twice: the keys are taken from
             // the frames it holds.
-            const int frames = animation.poses().size();
+            const int frames = std::as_const(animation).poses().size();
             if (frames < 1) {
                 prompts.message(KeyframeFile::kSaveFailed, kSaveKeyframeCaption, PromptIcon::None);
                 return false;

@@ -75,16 +75,6 @@ bool sameFilter(const CatalogFilter& a, const CatalogFilter& b) {
     return a.filterOn == b.filterOn && a.bodyShape == b.bodyShape && a.skinTone == b.skinTone;
 }
 
-bool samePoses(const PoseList& a, const PoseList& b) {
-    if (a.size() != b.size())
-        return false;
-    for (int i = 0; i < a.size(); ++i) {
-        if (!(*a.get(i) == *b.get(i)))
-            return false;
-    }
-    return true;
-}
-
 // Name lists of animations and subset tables alike: same count, same entries in order.
 template <typename Entries>
 bool sameEntries(const Entries& a, const Entries& b) {
@@ -97,27 +87,55 @@ bool sameEntries(const Entries& a, const Entries& b) {
     return true;
 }
 
-// Keys or frames, lengths, part lists and skeleton; names only when asked.
+// Keys or frames, lengths, part lists and skeleton; names only when asked. The saved flag and the
+// channels commits changed are bookkeeping, no content. The poses come last: two copies of one
+// animation share them, and then they are told the same without a look at them.
 bool sameContent(const AnimationContent& a, const AnimationContent& b, bool withNames) {
     return a.mode == b.mode && a.totalFrames == b.totalFrames &&
            a.forwardFrames == b.forwardFrames && a.skeleton == b.skeleton &&
            a.restApplied == b.restApplied && a.translatedParts == b.translatedParts &&
-           a.rotatedParts == b.rotatedParts && samePoses(a.poses, b.poses) &&
-           (!withNames || sameEntries(a.names, b.names));
+           a.rotatedParts == b.rotatedParts && (!withNames || a.names == b.names) &&
+           a.poses == b.poses;
 }
 
-// The content once the pending edit is made permanent, as the next joint or menu change does.
-AnimationContent committed(const AnimationPart& part) {
+// The animation a part holds, with its pending edit.
+KeyframeAnimation editing(const AnimationPart& part) {
     KeyframeAnimation animation;
     animation.restoreContent(part.content);
     animation.setEdit(part.edit.channel, part.edit.delta, part.edit.frame, part.edit.rampIn,
                       part.edit.rampOut);
+    return animation;
+}
+
+// The content once the pending edit is made permanent, as the next joint or menu change does.
+AnimationContent committed(const AnimationPart& part) {
+    KeyframeAnimation animation = editing(part);
     animation.commitEdit();
     return animation.content();
 }
 
+// The same content under two pending edits (either may be none): only the slots the edits
+// reach can differ, so a drag on a long animation costs the length of its edit.
+bool sameUnderEdits(const AnimationPart& a, const AnimationPart& b) {
+    const KeyframeAnimation x = editing(a);
+    const KeyframeAnimation y = editing(b);
+    const bool aEdits = a.edit.channel != kNoChannel;
+    const bool bEdits = b.edit.channel != kNoChannel;
+    const auto [xFirst, xLast] = aEdits ? x.editRange() : std::pair{0, -1};
+    const auto [yFirst, yLast] = bEdits ? y.editRange() : std::pair{0, -1};
+    const auto check = [&](int first, int last) {
+        for (int i = first; i <= last; ++i) {
+            if (!(x.committedPose(i) == y.committedPose(i)))
+                return false;
+        }
+        return true;
+    };
+    return check(xFirst, xLast) && check(yFirst, yLast);
+}
+
 bool sameModel(const AnimationPart& a, const AnimationPart& b, bool withNames) {
-    if (a.edit == b.edit && sameContent(a.content, b.content, withNames))
+    const bool sameBase = sameContent(a.content, b.content, withNames);
+    if (sameBase && a.edit == b.edit)
         return true;
     const bool aEdits = a.edit.channel != kNoChannel;
     const bool bEdits = b.edit.channel != kNoChannel;
@@ -125,6 +143,8 @@ bool sameModel(const AnimationPart& a, const AnimationPart& b, bool withNames) {
         return false;
     // What the figure shows: the content with its pending edit made permanent (an edit that
     // turns nothing, or one the other side has already made permanent, is no change).
+    if (sameBase)
+        return sameUnderEdits(a, b);
     return sameContent(aEdits ? committed(a) : a.content, bEdits ? committed(b) : b.content,
                        withNames);
 }
@@ -178,14 +198,9 @@ bool sameAppearanceObjects(const AppearanceSnapshot& a, const AppearanceSnapshot
     return true;
 }
 
+// The nodes alone: the next id only grows, and a restore keeps the larger one.
 bool sameTree(const SequencerTreeSnapshot& a, const SequencerTreeSnapshot& b) {
-    const auto sameNode = [](const SequencerTreeSnapshot::Node& x,
-                             const SequencerTreeSnapshot::Node& y) {
-        return x.id == y.id && x.parentId == y.parentId && x.kind == y.kind && x.label == y.label &&
-               x.low == y.low && x.high == y.high && x.actionName1 == y.actionName1 &&
-               x.actionName2 == y.actionName2;
-    };
-    return std::equal(a.nodes.begin(), a.nodes.end(), b.nodes.begin(), b.nodes.end(), sameNode);
+    return a.nodes == b.nodes;
 }
 
 bool sameLights(const LightsPart& a, const LightsPart& b) {
@@ -210,17 +225,14 @@ bool sameLibrary(const PoseLibrary& a, const PoseLibrary& b) {
     return a.isModified() == b.isModified() && a.path() == b.path() && sameLibraryContent(a, b);
 }
 
-std::size_t posesBytes(const PoseList& poses) {
-    return poses.byteSize();
-}
-
 std::size_t textBytes(std::optional<std::string_view> text) {
     return sizeof(std::string) + (text ? text->size() : 0);
 }
 
+// The poses are shared and counted apart (sharedContent).
 std::size_t animationBytes(const AnimationPart& part) {
     const AnimationContent& c = part.content;
-    std::size_t bytes = sizeof(part) + posesBytes(c.poses);
+    std::size_t bytes = sizeof(part);
     for (int i = 0; i < c.names.count(); ++i)
         bytes += textBytes(c.names.entry(i));
     bytes += (c.translatedParts.size() + c.rotatedParts.size()) * sizeof(std::int32_t);
@@ -343,6 +355,21 @@ void forEachPart(ScopeSnapshot& into, ScopeSnapshot& from, Visit visit) {
 }
 
 }  // namespace
+
+CommandScope partsNotHeld(const ScopeSnapshot& snapshot, const CommandScope& scope) {
+    CommandScope missing;
+    missing.lightsCamera = scope.lightsCamera && !snapshot.lights;
+    for (std::size_t f = 0; f < 2; ++f) {
+        missing.animation[f] = scope.animation[f] && !snapshot.animation[f];
+        missing.appearance[f] = scope.appearance[f] && !snapshot.appearance[f];
+    }
+    missing.poseLibrary = scope.poseLibrary && !snapshot.library;
+    for (std::size_t t = 0; t < 3; ++t)
+        missing.sequencerTree[t] = scope.sequencerTree[t] && !snapshot.trees[t];
+    missing.sequencerPlayback = scope.sequencerPlayback && !snapshot.playback;
+    missing.settings = scope.settings && !snapshot.settings;
+    return missing;
+}
 
 void takeMissingParts(ScopeSnapshot& into, ScopeSnapshot&& from) {
     forEachPart(into, from, [](auto& mine, auto& theirs) {

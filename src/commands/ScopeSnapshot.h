@@ -88,12 +88,25 @@ struct ScopeSnapshot {
     std::optional<SettingsPart> settings;
     std::optional<PlaybackPart> playback;
 
-    // An estimate of the memory the copies hold.
+    // An estimate of the memory the copies hold on their own, without the shared content.
     std::size_t byteSize() const;
+
+    // The content the copies share with the scene and with other copies (the animations'
+    // poses), each with its size: whoever keeps many copies counts each once.
+    template <typename Visit>
+    void forEachShared(Visit visit) const {
+        for (const auto& part : animation) {
+            if (part)
+                visit(static_cast<const void*>(&*part->content.poses),
+                      part->content.poses->byteSize());
+        }
+    }
 };
 
 // Copies the parts the scope names.
 ScopeSnapshot takeSnapshot(const Scene& scene, const CommandScope& scope);
+// The parts the scope names that the snapshot does not hold.
+CommandScope partsNotHeld(const ScopeSnapshot& snapshot, const CommandScope& scope);
 // Moves into `into` the parts of `from` that it does not hold yet.
 void takeMissingParts(ScopeSnapshot& into, ScopeSnapshot&& from);
 // Moves every part `from` holds into `into`, replacing what it held.

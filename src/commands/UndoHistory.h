@@ -1,11 +1,13 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "commands/Command.h"
 #include "commands/ScopeSnapshot.h"
@@ -84,22 +86,50 @@ class UndoHistory {
   private:
     void record(std::string name, ScopeSnapshot&& before, ScopeSnapshot&& after);
     void mergeIntoLast(ScopeSnapshot&& before, ScopeSnapshot&& after);
+    // A command that joins the open gesture's step, which already holds every part it touches:
+    // no copies are taken.
+    CommandResult runInGesture(Scene& scene, Prompts& prompts, const Command& command,
+                               const CommandScope& scope);
+    // True when the last step holds a copy before of every part the scope names.
+    bool lastStepHolds(const CommandScope& scope);
+    // Copies into the last step the parts the gesture's commands left as they are now.
+    void takePendingCopies();
     // A save or a load made an animation clean: stored copies with the same content are clean
     // too (under the same file names), all others are not. A library save: the copies of the
     // saved file are clean when they hold what it now holds; under a new name, the copies of the
     // old file go with it. `before` is the step's own copy, not yet stored.
     void updateSavedFlags(ScopeSnapshot& before, const ScopeSnapshot& after);
+    // Figure f's animation became `now` by a save or a load.
+    void updateAnimationSavedFlags(std::size_t f, const AnimationPart& now);
     void dropOldest();
     std::size_t recount(UndoStep& step);
+    // Counts the shared content a step holds, once however many steps hold it.
+    void hold(const UndoStep& step);
+    void release(const UndoStep& step);
 
     std::deque<UndoStep> steps_;
     std::size_t position_ = 0;
+    // The steps' own copies and, once each, the shared content they hold.
     std::size_t bytes_ = 0;
+    // How many snapshots of the steps hold each piece of shared content.
+    std::unordered_map<const void*, std::size_t> holders_;
     std::size_t maxSteps_;
     std::size_t maxBytes_;
     int gestureDepth_ = 0;
     // The open gesture already made the last step.
     bool gestureHasStep_ = false;
+    // The parts the gesture's commands changed since the last step's copy after was taken, and
+    // the scene they ran on.
+    CommandScope pending_;
+    const Scene* pendingScene_ = nullptr;
+    // The scope of the gesture's last joining command: its parts are in the step already.
+    CommandScope joinedScope_;
+    // The names of each figure's animation under a revision, kept while a gesture runs on it.
+    struct SeenNames {
+        std::uint64_t revision = 0;
+        AnimationNames names;
+    };
+    std::array<std::optional<SeenNames>, 2> seenNames_;
     int paused_ = 0;
     std::uint64_t revision_ = 0;
 };

@@ -25,6 +25,8 @@ struct SequencerTreeSnapshot {
         std::int32_t high = 0;
         std::optional<std::string> actionName1;
         std::optional<std::string> actionName2;
+
+        friend bool operator==(const Node&, const Node&) = default;
     };
 
     // The Root first; every node after its parent and after its earlier siblings.

@@ -812,5 +812,57 @@ TEST(KeyframeAnimationTest, ContentSnapshotIsIndependentOfTheAnimation) {
     EXPECT_EQ(anim.poses().get(3)->root.x, 3.0f);
 }
 
+TEST(KeyframeAnimationTest, ACopyOfTheContentSharesThePosesUntilTheAnimationChangesThem) {
+    // Each way of changing poses, on a copy that shares them: the copy keeps what it recorded.
+    const std::vector<std::pair<const char*, std::function<void(KeyframeAnimation&)>>> changes{
+        {"pose written", [](KeyframeAnimation& a) { a.poses().get(2)->root.x = 42.0f; }},
+        {"component written",
+         [](KeyframeAnimation& a) { *a.component(kTranslationX, 0, 2) = 42.0f; }},
+        {"edit committed",
+         [](KeyframeAnimation& a) {
+             a.setEdit(3, turnX(30), 2, 1, 1);
+             EXPECT_FALSE(a.commitEdit());
+         }},
+        {"reset", [](KeyframeAnimation& a) { a.reset(2); }},
+        {"static pose set",
+         [](KeyframeAnimation& a) {
+             Pose p = *std::as_const(a).poses().get(0);
+             p.root.x = 42.0f;
+             a.setStaticPose(&p, std::nullopt);
+         }},
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        KeyframeAnimation anim;
+        makePerFrame(anim, 6);
+        const PoseList recorded = anim.poses();
+        const AnimationContent copy = anim.content();
+        EXPECT_EQ(&*copy.poses, &std::as_const(anim).poses());
+        change(anim);
+        EXPECT_NE(&*copy.poses, &std::as_const(anim).poses());
+        ASSERT_EQ(copy.poses.size(), recorded.size());
+        for (int i = 0; i < recorded.size(); ++i)
+            EXPECT_EQ(*copy.poses.get(i), *recorded.get(i)) << "frame " << i;
+    }
+}
+
+TEST(KeyframeAnimationTest, ReadingOrCommittingAnEditThatTurnsNothingKeepsThePosesShared) {
+    KeyframeAnimation anim;
+    makePerFrame(anim, 6);
+    const AnimationContent copy = anim.content();
+    Pose shown;
+    anim.evaluate(shown, nullptr, 1);
+    anim.peekCurrentPose(shown);
+    anim.setEdit(3, Quaternion{}, 2, 1, 1);
+    EXPECT_EQ(anim.editRange(), std::make_pair(1, 3));
+    EXPECT_TRUE(anim.commitEdit());
+    EXPECT_EQ(&*copy.poses, &std::as_const(anim).poses());
+    // A turning edit shows in the slots it reaches, without being written.
+    anim.setEdit(3, turnX(30), 2, 1, 1);
+    EXPECT_FALSE(anim.committedPose(2) == *copy.poses.get(2));
+    EXPECT_EQ(anim.committedPose(4), *copy.poses.get(4));
+    EXPECT_EQ(&*copy.poses, &std::as_const(anim).poses());
+}
+
 }  // namespace
 }  // namespace kinemor

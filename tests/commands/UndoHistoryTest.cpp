@@ -9,11 +9,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "animation/KeyframeFile.h"
 #include "commands/MenuFixture.h"
 #include "commands/StepNames.h"
+#include "support/KeyframeFixture.h"
 #include "support/RecordingDevice.h"
 #include "support/SkillFixture.h"
 
@@ -648,6 +650,39 @@ TEST_F(UndoTest, TwoHundredPoseStepsStayWithinTheMemoryBound) {
     EXPECT_LT(scene.poseLibrary.findPose("Stored150", 0), 0);
 }
 
+TEST_F(UndoTest, DragsOnALongAnimationHoldItsPosesOnce) {
+    KeyframeAnimation& animation = scene.characters[0].animation;
+    fixture::makePerFrame(animation, 3000);
+    scene.currentCharacter = 0;
+    act(CharacterCommand{CharacterCode::Joint, 2 + 11, {}});
+    const std::string before = image();
+    const std::size_t poses = std::as_const(animation).poses().byteSize();
+    for (int d = 0; d < 3; ++d) {
+        std::vector<Command> events;
+        for (int v = 0; v < 10; ++v)
+            events.push_back(slider(1, 30 + 10 * d + v));
+        drag(events);
+    }
+    ASSERT_EQ(history.size(), 3u);
+    // Every copy of the three steps shares the one list of poses, and it counts once.
+    EXPECT_GE(history.byteSize(), poses);
+    EXPECT_LT(history.byteSize(), poses + poses / 2);
+    // Made permanent, the edit gives the animation poses of its own; the next drag's copies hold
+    // those too.
+    act(CharacterCommand{CharacterCode::Joint, 4, {}});
+    act(CharacterCommand{CharacterCode::Joint, 2 + 11, {}});
+    drag({slider(0, 70), slider(0, 75)});
+    ASSERT_EQ(history.size(), 4u);
+    EXPECT_GE(history.byteSize(), 2 * poses);
+    EXPECT_LT(history.byteSize(), 2 * poses + poses / 2);
+    history.goTo(scene, 0);
+    EXPECT_EQ(firstDifference(image(), before), "");
+    // A new step drops the four to redo, and their poses leave the count.
+    act(slider(2, 80));
+    ASSERT_EQ(history.size(), 1u);
+    EXPECT_LT(history.byteSize(), poses + poses / 2);
+}
+
 TEST_F(UndoTest, UndoAndRedoHaltARunningSequenceFirst) {
     act(AddNodeCommand{1, true});
     act(ChangeNodeKindCommand{2, CommandKind::Wait});
@@ -696,6 +731,54 @@ TEST_F(UndoTest, UnrecordedCommandsRunButLeaveTheStepsAlone) {
     EXPECT_EQ(scene.lights().viewpoint, 4);
     EXPECT_EQ(history.size(), 1u);
     EXPECT_TRUE(history.canRedo());
+}
+
+TEST_F(UndoTest, ADragsStepEndsAtItsLastRecordedCommand) {
+    // The copy after a drag is taken when the drag ends, yet holds the figure as the drag's last
+    // recorded command left it: a refresh run unrecorded in between is not part of the step.
+    act(CharacterCommand{CharacterCode::Joint, 2 + 11, {}});
+    history.beginGesture();
+    act(slider(0, 60));
+    act(slider(0, 70));
+    {
+        UndoHistory::Unrecorded quiet(history);
+        act(slider(0, 90));
+    }
+    history.endGesture();
+    ASSERT_EQ(history.size(), 1u);
+    history.undo(scene);
+    EXPECT_EQ(scene.characters[0].sliderPositions[0], 50);
+    history.redo(scene);
+    EXPECT_EQ(scene.characters[0].sliderPositions[0], 70);
+    // Undone in the middle of a drag, the step holds what the drag did so far.
+    history.beginGesture();
+    act(slider(1, 30));
+    act(slider(1, 20));
+    history.undo(scene);
+    history.endGesture();
+    history.redo(scene);
+    EXPECT_EQ(scene.characters[0].sliderPositions[1], 20);
+}
+
+TEST_F(UndoTest, AGesturesLaterCommandsBringTheirOwnPartsIntoItsStep) {
+    // A drag, then in the same gesture a command that touches parts the drag did not (the
+    // background colour: lights and the figure's appearance), then the drag again.
+    act(CharacterCommand{CharacterCode::Joint, 2 + 11, {}});
+    const std::string before = image();
+    ViewSetting light = defaultViewSettings()[kBackgroundSetting];
+    light.colour = 0x123456u;
+    history.beginGesture();
+    act(slider(0, 60));
+    act(LightsCameraCommand{LightsCode::Colour, 0, light});
+    act(slider(0, 65));
+    history.endGesture();
+    const std::string after = image();
+    ASSERT_EQ(history.size(), 1u);
+    EXPECT_EQ(undoName(), "Turn left forearm");
+    history.undo(scene);
+    EXPECT_EQ(firstDifference(image(), before), "");
+    history.redo(scene);
+    EXPECT_EQ(firstDifference(image(), after), "");
 }
 
 TEST(StepNamesTest, BoneNamesReadAsWords) {
