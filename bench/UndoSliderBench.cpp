@@ -37,8 +37,8 @@ void perFrameAnimation(Scene& scene, int frames) {
 }
 
 // Slider positions that differ from one event to the next, as a drag sends them.
-CharacterCommand sliderEvent(std::int64_t i) {
-    return {CharacterCode::JointSlider2, 30 + static_cast<int>(i % 41), {}};
+SetJointSlider sliderEvent(std::int64_t i) {
+    return {JointAxis::Second, 30 + static_cast<int>(i % 41)};
 }
 
 void BM_SliderEventAlone(benchmark::State& state) {

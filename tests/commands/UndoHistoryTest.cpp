@@ -654,7 +654,7 @@ TEST_F(UndoTest, DragsOnALongAnimationHoldItsPosesOnce) {
     KeyframeAnimation& animation = scene.characters[0].animation;
     fixture::makePerFrame(animation, 3000);
     scene.currentCharacter = 0;
-    act(CharacterCommand{CharacterCode::Joint, 2 + 11, {}});
+    act(ChooseJoint{2 + 11});
     const std::string before = image();
     const std::size_t poses = std::as_const(animation).poses().byteSize();
     for (int d = 0; d < 3; ++d) {
@@ -669,8 +669,8 @@ TEST_F(UndoTest, DragsOnALongAnimationHoldItsPosesOnce) {
     EXPECT_LT(history.byteSize(), poses + poses / 2);
     // Made permanent, the edit gives the animation poses of its own; the next drag's copies hold
     // those too.
-    act(CharacterCommand{CharacterCode::Joint, 4, {}});
-    act(CharacterCommand{CharacterCode::Joint, 2 + 11, {}});
+    act(ChooseJoint{4});
+    act(ChooseJoint{2 + 11});
     drag({slider(0, 70), slider(0, 75)});
     ASSERT_EQ(history.size(), 4u);
     EXPECT_GE(history.byteSize(), 2 * poses);
@@ -736,7 +736,7 @@ TEST_F(UndoTest, UnrecordedCommandsRunButLeaveTheStepsAlone) {
 TEST_F(UndoTest, ADragsStepEndsAtItsLastRecordedCommand) {
     // The copy after a drag is taken when the drag ends, yet holds the figure as the drag's last
     // recorded command left it: a refresh run unrecorded in between is not part of the step.
-    act(CharacterCommand{CharacterCode::Joint, 2 + 11, {}});
+    act(ChooseJoint{2 + 11});
     history.beginGesture();
     act(slider(0, 60));
     act(slider(0, 70));
@@ -763,13 +763,11 @@ TEST_F(UndoTest, ADragsStepEndsAtItsLastRecordedCommand) {
 TEST_F(UndoTest, AGesturesLaterCommandsBringTheirOwnPartsIntoItsStep) {
     // A drag, then in the same gesture a command that touches parts the drag did not (the
     // background colour: lights and the figure's appearance), then the drag again.
-    act(CharacterCommand{CharacterCode::Joint, 2 + 11, {}});
+    act(ChooseJoint{2 + 11});
     const std::string before = image();
-    ViewSetting light = defaultViewSettings()[kBackgroundSetting];
-    light.colour = 0x123456u;
     history.beginGesture();
     act(slider(0, 60));
-    act(LightsCameraCommand{LightsCode::Colour, 0, light});
+    act(SetViewColour{0x123456u});
     act(slider(0, 65));
     history.endGesture();
     const std::string after = image();
