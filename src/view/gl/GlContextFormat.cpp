@@ -14,7 +14,9 @@ QSurfaceFormat viewSurfaceFormat() {
     format.setVersion(3, 3);
     format.setProfile(QSurfaceFormat::CoreProfile);
     format.setSamples(0);
-    format.setDepthBufferSize(0);
+    // The view draws its 3D pass straight into the window, which needs a depth buffer of its
+    // own (24 bits, as the device's framebuffer object has).
+    format.setDepthBufferSize(24);
     format.setSwapInterval(0);
     return format;
 }
