@@ -1,6 +1,6 @@
 // The OpenGL device's frames drawn straight into the window, and the last frame drawn again from
 // its recorded draws: into the window after an expose, into the device's framebuffer object for
-// a read-back once the window swapped its buffers.
+// a read-back.
 #include <cstddef>
 
 #include "view/gl/GlRenderDevice.h"
@@ -11,8 +11,6 @@ void GlRenderDevice::drawIntoWindow(unsigned windowFramebuffer) {
     intoWindow_ = true;
     windowFramebuffer_ = windowFramebuffer;
     drawTarget_ = windowFramebuffer;
-    // The window does not hold the last frame yet; an expose draws it again.
-    backBufferHoldsFrame_ = false;
 }
 
 void GlRenderDevice::drawIntoOwnTarget() {
@@ -20,7 +18,6 @@ void GlRenderDevice::drawIntoOwnTarget() {
         return;
     intoWindow_ = false;
     drawTarget_ = framebuffer_;
-    backBufferHoldsFrame_ = false;
     // The framebuffer object shows the last frame again, as the window's paints blit it.
     if (presentedOnce_)
         replay(framebuffer_);

@@ -149,7 +149,6 @@ bool GlRenderDevice::makeTarget(int width, int height) {
     if (!intoWindow_)
         drawTarget_ = framebuffer_;
     presentedOnce_ = false;
-    backBufferHoldsFrame_ = false;
     return complete;
 }
 
@@ -233,7 +232,6 @@ void GlRenderDevice::clear(std::uint32_t colour) {
     recorded_.clear();
     meshesInFrame_ = 0;
     textsInFrame_ = 0;
-    backBufferHoldsFrame_ = false;
     RecordedDraw draw;
     draw.colour = colour;
     recorded_.push_back(draw);
@@ -412,7 +410,6 @@ PresentResult GlRenderDevice::present() {
     paintTexts();
     glFlush();
     presentedOnce_ = true;
-    backBufferHoldsFrame_ = intoWindow_;
     if (presented_)
         presented_();
     return PresentResult::Presented;
@@ -426,12 +423,10 @@ ReadResult GlRenderDevice::readPixels(TargetPixels& into) {
     into.bitsPerPixel = 32;
     into.pitch = width_ * 4;
     into.bytes.resize(static_cast<std::size_t>(into.pitch) * static_cast<std::size_t>(height_));
-    // A frame drawn into the window is read from its back buffer until the swap, and afterwards
-    // drawn again into the framebuffer object.
-    const bool fromWindow = intoWindow_ && backBufferHoldsFrame_;
-    if (intoWindow_ && !fromWindow)
+    // A frame drawn into the window is drawn again into the framebuffer object to be read.
+    if (intoWindow_)
         replay(framebuffer_);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, fromWindow ? windowFramebuffer_ : framebuffer_);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadPixels(0, 0, width_, height_, GL_BGRA, GL_UNSIGNED_BYTE, into.bytes.data());
     // OpenGL gives the bottom row first; the target is read top row first.

@@ -33,9 +33,11 @@ struct GlLink {
 // framebuffer(), or, once drawIntoWindow() was called, straight into the window's back buffer:
 // under a software rasteriser the blit is a full-window drawing pass that costs about as much as
 // a third of the frame. Then every frame is also kept as a list of its draws (each mesh's data
-// stays in a buffer of its own), so that the last frame can be drawn again after the window
-// swapped its buffers: into the window for an expose (repaintWindow) and into the framebuffer
-// object for a read-back (readPixels). Until the swap a read-back reads the back buffer itself.
+// stays in a buffer of its own), so that the last frame can be drawn again: into the window for
+// an expose (repaintWindow) and into the framebuffer object for a read-back (readPixels). A
+// read-back never reads the window: the rasteriser draws some pixels of a window one step of
+// 255 apart from the same pixels of a framebuffer object, and captures and read-backs stay the
+// pictures the framebuffer object gives.
 //
 // Every call needs the device's context current; texture copies and releases, which may come at
 // any time, make it current themselves.
@@ -64,8 +66,6 @@ class GlRenderDevice final : public RenderDevice, private QOpenGLFunctions_3_3_C
     // render target).
     void drawIntoOwnTarget();
     bool drawsIntoWindow() const { return intoWindow_; }
-    // The window swapped its buffers: its back buffer no longer holds the last frame.
-    void windowSwapped() { backBufferHoldsFrame_ = false; }
     // Draws the last presented frame again into the window (an expose without a new frame).
     void repaintWindow();
 
@@ -169,7 +169,6 @@ class GlRenderDevice final : public RenderDevice, private QOpenGLFunctions_3_3_C
     bool intoWindow_ = false;
     unsigned windowFramebuffer_ = 0;
     unsigned drawTarget_ = 0;
-    bool backBufferHoldsFrame_ = false;
     std::vector<RecordedDraw> recorded_;
     std::vector<MeshSlot> meshSlots_;
     std::size_t meshesInFrame_ = 0;

@@ -166,9 +166,7 @@ void SceneViewWindow::paintGL() {
     // Qt's own paints show the last frame again; they never move time.
     if (device_ && device_->hasFrame()) {
         if (device_->drawsIntoWindow()) {
-            // The window swaps right after this paint.
             device_->repaintWindow();
-            device_->windowSwapped();
         } else {
             device_->blitTo(defaultFramebufferObject(), pixelWidth(), pixelHeight());
         }
@@ -231,12 +229,10 @@ void SceneViewWindow::idlePass() {
     if (device_) {
         makeCurrent();
         presented = view_.Tick();
-        // A frame drawn into the window is shown by swapping its buffers now (the capture has
-        // read it back already); an unexposed window shows it at its next expose.
-        if (presented && device_ && device_->drawsIntoWindow() && isExposed()) {
+        // A frame drawn into the window is shown by swapping its buffers now; an unexposed
+        // window shows it at its next expose.
+        if (presented && device_ && device_->drawsIntoWindow() && isExposed())
             context()->swapBuffers(this);
-            device_->windowSwapped();
-        }
         doneCurrent();
     }
     inPass_ = false;
