@@ -245,7 +245,11 @@ void GlRenderDevice::clearTarget(std::uint32_t colour) {
                  static_cast<float>((colour >> 8) & 0xFFu) / 255.0f,
                  static_cast<float>(colour & 0xFFu) / 255.0f, 1.0f);
     glClearDepth(1.0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The stencil is cleared with the depth though nothing uses it: a depth-only clear of the
+    // window's packed depth and stencil is a masked read-modify-write of every pixel under the
+    // software rasteriser, a whole clear a plain fill.
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }
 
 bool GlRenderDevice::beginScene() {
