@@ -66,8 +66,7 @@ unsigned GlRenderDevice::textTexture(std::size_t index) {
     return textTextures_[index];
 }
 
-void GlRenderDevice::recordQuad(unsigned texture, float x, float y, float w, float h,
-                                bool blend) {
+void GlRenderDevice::recordQuad(unsigned texture, float x, float y, float w, float h, bool blend) {
     RecordedDraw draw;
     draw.kind = RecordedDraw::Kind::Quad;
     draw.texture = texture;

@@ -291,8 +291,8 @@ void GlRenderDevice::drawIndexedTriangles(std::span<const RenderVertex> vertices
     glBindBuffer(GL_ARRAY_BUFFER, slot.vertices);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size_bytes()), vertices.data(),
                  GL_STREAM_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(faces.size_bytes()),
-                 faces.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(faces.size_bytes()), faces.data(),
+                 GL_STREAM_DRAW);
     glBindVertexArray(0);
     recorded_.push_back(draw);
     drawMesh(draw);
@@ -400,8 +400,8 @@ void GlRenderDevice::paintTexts() {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE,
                      image.constBits());
-        recordQuad(texture, static_cast<float>(t.x), static_cast<float>(t.y),
-                   static_cast<float>(w), static_cast<float>(h), true);
+        recordQuad(texture, static_cast<float>(t.x), static_cast<float>(t.y), static_cast<float>(w),
+                   static_cast<float>(h), true);
     }
     texts_.clear();
 }
@@ -533,8 +533,8 @@ void GlRenderDevice::drawBackdrop(BackdropSurface& backdrop) {
     const auto* picture = dynamic_cast<GlBackdrop*>(&backdrop);
     if (!picture)
         return;
-    recordQuad(picture->id(), 0.0f, 0.0f, static_cast<float>(width_),
-               static_cast<float>(height_), false);
+    recordQuad(picture->id(), 0.0f, 0.0f, static_cast<float>(width_), static_cast<float>(height_),
+               false);
 }
 
 }  // namespace kinemor::gl

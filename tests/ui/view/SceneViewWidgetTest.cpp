@@ -1,9 +1,8 @@
 // The OpenGL device and the view widget on the demo figures: what the render target holds after
 // real frames, read back as a capture reads it.
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
-#include <QScreen>
-#include <QOpenGLContext>
 #include <QWindow>
 
 #include <algorithm>
@@ -352,7 +351,8 @@ class SceneViewWidgetTest : public QObject {
             for (int x = 0; x < frame.width(); ++x) {
                 const QRgb a = before.pixel(x, y);
                 const QRgb b = frame.pixel(x, y);
-                differing += std::abs(qRed(a) - qRed(b)) > 1 || std::abs(qGreen(a) - qGreen(b)) > 1 ||
+                differing += std::abs(qRed(a) - qRed(b)) > 1 ||
+                                     std::abs(qGreen(a) - qGreen(b)) > 1 ||
                                      std::abs(qBlue(a) - qBlue(b)) > 1
                                  ? 1
                                  : 0;
