@@ -14,7 +14,11 @@ QSurfaceFormat viewSurfaceFormat() {
     format.setVersion(3, 3);
     format.setProfile(QSurfaceFormat::CoreProfile);
     format.setSamples(0);
-    format.setDepthBufferSize(0);
+    // The view draws its 3D pass straight into the window, which needs a depth buffer of the
+    // 24 bits the device's framebuffer object has, so that both give the same pictures (without
+    // a stencil buffer the software rasteriser's windows get 32 bits).
+    format.setDepthBufferSize(24);
+    format.setStencilBufferSize(8);
     format.setSwapInterval(0);
     return format;
 }

@@ -53,13 +53,11 @@ GlRenderDevice::~GlRenderDevice() {
     if (litProgram_ != 0) {
         link_->makeCurrent();
         releaseTarget();
+        releaseRecording();
         glDeleteProgram(litProgram_);
         glDeleteProgram(quadProgram_);
-        const GLuint arrays[] = {meshArray_, quadArray_};
-        glDeleteVertexArrays(2, arrays);
-        const GLuint buffers[] = {vertexBuffer_, indexBuffer_, quadBuffer_};
-        glDeleteBuffers(3, buffers);
-        glDeleteTextures(1, &textTexture_);
+        glDeleteVertexArrays(1, &quadArray_);
+        glDeleteBuffers(1, &quadBuffer_);
     }
     // Textures still held by meshes only forget their names from now on.
     link_->alive = false;
@@ -113,22 +111,6 @@ Message GlRenderDevice::initialise(int width, int height) {
     if (litProgram_ == 0 || quadProgram_ == 0)
         return kNoDevice;
 
-    glGenVertexArrays(1, &meshArray_);
-    glGenBuffers(1, &vertexBuffer_);
-    glGenBuffers(1, &indexBuffer_);
-    glBindVertexArray(meshArray_);
-    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
-    constexpr GLsizei stride = sizeof(RenderVertex);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(RenderVertex, nx)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(RenderVertex, tu)));
-
     glGenVertexArrays(1, &quadArray_);
     glGenBuffers(1, &quadBuffer_);
     glBindVertexArray(quadArray_);
@@ -140,12 +122,6 @@ Message GlRenderDevice::initialise(int width, int height) {
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float),
                           reinterpret_cast<const void*>(2 * sizeof(float)));
     glBindVertexArray(0);
-
-    glGenTextures(1, &textTexture_);
-    glBindTexture(GL_TEXTURE_2D, textTexture_);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glBindTexture(GL_TEXTURE_2D, 0);
 
     if (!makeTarget(width, height))
         return framebuffer_ == 0 ? kNoBackbuffer : kNoZBuffer;
@@ -170,6 +146,8 @@ bool GlRenderDevice::makeTarget(int width, int height) {
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colourTexture_, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer_);
     const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (!intoWindow_)
+        drawTarget_ = framebuffer_;
     presentedOnce_ = false;
     return complete;
 }
@@ -245,18 +223,33 @@ bool GlRenderDevice::lightEnabled(int index) const {
 // --- frame ----------------------------------------------------------------------------------
 
 void GlRenderDevice::bindTarget() {
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    glBindFramebuffer(GL_FRAMEBUFFER, drawTarget_);
     glViewport(0, 0, width_, height_);
 }
 
 void GlRenderDevice::clear(std::uint32_t colour) {
+    // A clear starts the frame that the next present shows.
+    recorded_.clear();
+    meshesInFrame_ = 0;
+    textsInFrame_ = 0;
+    RecordedDraw draw;
+    draw.colour = colour;
+    recorded_.push_back(draw);
+    clearTarget(colour);
+}
+
+void GlRenderDevice::clearTarget(std::uint32_t colour) {
     bindTarget();
     glDepthMask(GL_TRUE);
     glClearColor(static_cast<float>((colour >> 16) & 0xFFu) / 255.0f,
                  static_cast<float>((colour >> 8) & 0xFFu) / 255.0f,
                  static_cast<float>(colour & 0xFFu) / 255.0f, 1.0f);
     glClearDepth(1.0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The stencil is cleared with the depth though nothing uses it: a depth-only clear of the
+    // window's packed depth and stencil is a masked read-modify-write of every pixel under the
+    // software rasteriser, a whole clear a plain fill.
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }
 
 bool GlRenderDevice::beginScene() {
@@ -280,50 +273,71 @@ void GlRenderDevice::drawIndexedTriangles(std::span<const RenderVertex> vertices
                                           std::span<const Face> faces) {
     if (vertices.empty() || faces.empty())
         return;
+    RecordedDraw draw;
+    draw.kind = RecordedDraw::Kind::Mesh;
+    draw.slot = meshesInFrame_++;
+    draw.indexCount = static_cast<int>(faces.size() * 3);
+    draw.projection = projection_;
+    draw.view = view_;
+    draw.material = material_;
+    draw.texture = texture_;
+    draw.ambient = ambient_;
+    draw.lights = lights_;
+    draw.lightsOn = lightsOn_;
+    const MeshSlot& slot = meshSlot(draw.slot);
+    glBindVertexArray(slot.array);
+    // Fresh storage for every draw, so the driver never waits for the previous frame's data;
+    // the data stays in the slot's buffers until the next frame, for drawing this one again.
+    glBindBuffer(GL_ARRAY_BUFFER, slot.vertices);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size_bytes()), vertices.data(),
+                 GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(faces.size_bytes()), faces.data(),
+                 GL_STREAM_DRAW);
+    glBindVertexArray(0);
+    recorded_.push_back(draw);
+    drawMesh(draw);
+}
+
+void GlRenderDevice::drawMesh(const RecordedDraw& draw) {
     glUseProgram(litProgram_);
     auto uniform = [this](const char* name) { return glGetUniformLocation(litProgram_, name); };
-    glUniformMatrix4fv(uniform("projection"), 1, GL_FALSE, projection_.m.data());
-    glUniformMatrix4fv(uniform("view"), 1, GL_FALSE, view_.m.data());
-    glUniform3f(uniform("ambientLight"), static_cast<float>((ambient_ >> 16) & 0xFFu) / 255.0f,
-                static_cast<float>((ambient_ >> 8) & 0xFFu) / 255.0f,
-                static_cast<float>(ambient_ & 0xFFu) / 255.0f);
-    glUniform3f(uniform("materialDiffuse"), material_.diffuse.r, material_.diffuse.g,
-                material_.diffuse.b);
-    glUniform3f(uniform("materialAmbient"), material_.ambient.r, material_.ambient.g,
-                material_.ambient.b);
-    glUniform3f(uniform("materialEmissive"), material_.emissive.r, material_.emissive.g,
-                material_.emissive.b);
+    glUniformMatrix4fv(uniform("projection"), 1, GL_FALSE, draw.projection.m.data());
+    glUniformMatrix4fv(uniform("view"), 1, GL_FALSE, draw.view.m.data());
+    const std::uint32_t ambient = draw.ambient;
+    glUniform3f(uniform("ambientLight"), static_cast<float>((ambient >> 16) & 0xFFu) / 255.0f,
+                static_cast<float>((ambient >> 8) & 0xFFu) / 255.0f,
+                static_cast<float>(ambient & 0xFFu) / 255.0f);
+    const Material& material = draw.material;
+    glUniform3f(uniform("materialDiffuse"), material.diffuse.r, material.diffuse.g,
+                material.diffuse.b);
+    glUniform3f(uniform("materialAmbient"), material.ambient.r, material.ambient.g,
+                material.ambient.b);
+    glUniform3f(uniform("materialEmissive"), material.emissive.r, material.emissive.g,
+                material.emissive.b);
     GLfloat directions[9];
     GLfloat diffuse[9];
     GLint on[3];
     for (std::size_t i = 0; i < 3; ++i) {
-        const DirectionalLight& l = lights_[i];
+        const DirectionalLight& l = draw.lights[i];
         directions[3 * i] = l.direction.x;
         directions[3 * i + 1] = l.direction.y;
         directions[3 * i + 2] = l.direction.z;
         diffuse[3 * i] = l.diffuse.r;
         diffuse[3 * i + 1] = l.diffuse.g;
         diffuse[3 * i + 2] = l.diffuse.b;
-        on[i] = lightsOn_[i] ? 1 : 0;
+        on[i] = draw.lightsOn[i] ? 1 : 0;
     }
     glUniform3fv(uniform("lightDirection"), 3, directions);
     glUniform3fv(uniform("lightDiffuse"), 3, diffuse);
     glUniform1iv(uniform("lightOn"), 3, on);
-    glUniform1i(uniform("textured"), texture_ != 0 ? 1 : 0);
+    glUniform1i(uniform("textured"), draw.texture != 0 ? 1 : 0);
     glUniform1i(uniform("stage0"), 0);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, texture_);
-
-    glBindVertexArray(meshArray_);
-    // Fresh storage for every draw, so the driver never waits for the previous draw's data.
-    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size_bytes()), vertices.data(),
-                 GL_STREAM_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(faces.size_bytes()),
-                 faces.data(), GL_STREAM_DRAW);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(faces.size() * 3), GL_UNSIGNED_SHORT,
-                   nullptr);
+    glBindTexture(GL_TEXTURE_2D, draw.texture);
+    glBindVertexArray(meshSlots_[draw.slot].array);
+    glDrawElements(GL_TRIANGLES, draw.indexCount, GL_UNSIGNED_SHORT, nullptr);
     glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, texture_);
 }
 
 void GlRenderDevice::drawQuad(unsigned texture, float x, float y, float w, float h, bool blend) {
@@ -379,13 +393,15 @@ void GlRenderDevice::paintTexts() {
                               static_cast<int>(t.rgb & 0xFFu)));
         painter.drawText(0, metrics.ascent(), text);
         painter.end();
-        glBindTexture(GL_TEXTURE_2D, textTexture_);
+        // Each text of a frame keeps its texture until the next frame, for drawing it again.
+        const unsigned texture = textTexture(textsInFrame_++);
+        glBindTexture(GL_TEXTURE_2D, texture);
         // ARGB32 pixels lie in memory as blue, green, red, alpha; rows are 4-byte aligned.
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE,
                      image.constBits());
-        drawQuad(textTexture_, static_cast<float>(t.x), static_cast<float>(t.y),
-                 static_cast<float>(w), static_cast<float>(h), true);
+        recordQuad(texture, static_cast<float>(t.x), static_cast<float>(t.y), static_cast<float>(w),
+                   static_cast<float>(h), true);
     }
     texts_.clear();
 }
@@ -411,6 +427,9 @@ ReadResult GlRenderDevice::readPixels(TargetPixels& into) {
     into.bitsPerPixel = 32;
     into.pitch = width_ * 4;
     into.bytes.resize(static_cast<std::size_t>(into.pitch) * static_cast<std::size_t>(height_));
+    // A frame drawn into the window is drawn again into the framebuffer object to be read.
+    if (intoWindow_)
+        replay(framebuffer_);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadPixels(0, 0, width_, height_, GL_BGRA, GL_UNSIGNED_BYTE, into.bytes.data());
@@ -514,8 +533,8 @@ void GlRenderDevice::drawBackdrop(BackdropSurface& backdrop) {
     const auto* picture = dynamic_cast<GlBackdrop*>(&backdrop);
     if (!picture)
         return;
-    drawQuad(picture->id(), 0.0f, 0.0f, static_cast<float>(width_), static_cast<float>(height_),
-             false);
+    recordQuad(picture->id(), 0.0f, 0.0f, static_cast<float>(width_), static_cast<float>(height_),
+               false);
 }
 
 }  // namespace kinemor::gl

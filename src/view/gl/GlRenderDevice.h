@@ -23,13 +23,21 @@ struct GlLink {
     bool alive = true;
 };
 
-// The rendering device on OpenGL 3.3 core. It renders into a framebuffer object of its own (the
-// render target: colour with blue in the lowest byte when read back, and a depth buffer), lights
-// per vertex in world space with an ambient colour and three directional lights as the model
-// expects, modulates by the texture of stage 0 with linear filtering, tests depth from 0 at the
-// near plane to 1 at the far one and culls nothing. Texts are painted with QPainter after the
-// 3D pass and before the target can be read back. The hosting widget shows the target by
-// blitting framebuffer().
+// The rendering device on OpenGL 3.3 core. It lights per vertex in world space with an ambient
+// colour and three directional lights as the model expects, modulates by the texture of stage 0
+// with linear filtering, tests depth from 0 at the near plane to 1 at the far one and culls
+// nothing. Texts are painted with QPainter after the 3D pass and before the target can be read
+// back (colour with blue in the lowest byte).
+//
+// It renders into a framebuffer object of its own, which the hosting window shows by blitting
+// framebuffer(), or, once drawIntoWindow() was called, straight into the window's back buffer:
+// under a software rasteriser the blit is a full-window drawing pass that costs about as much as
+// a third of the frame. Then every frame is also kept as a list of its draws (each mesh's data
+// stays in a buffer of its own), so that the last frame can be drawn again: into the window for
+// an expose (repaintWindow) and into the framebuffer object for a read-back (readPixels). A
+// read-back never reads the window: the rasteriser draws some pixels of a window one step of
+// 255 apart from the same pixels of a framebuffer object, and captures and read-backs stay the
+// pictures the framebuffer object gives.
 //
 // Every call needs the device's context current; texture copies and releases, which may come at
 // any time, make it current themselves.
@@ -51,6 +59,15 @@ class GlRenderDevice final : public RenderDevice, private QOpenGLFunctions_3_3_C
     bool hasFrame() const { return presentedOnce_; }
     // Copies the last presented frame to the framebuffer `target` of width x height.
     void blitTo(unsigned target, int width, int height);
+    // Frames go into `windowFramebuffer` (the window's default framebuffer, of the render
+    // target's size, with a depth buffer) from now on; the window swaps after each present.
+    void drawIntoWindow(unsigned windowFramebuffer);
+    // Frames go into the device's framebuffer object again (the window is too small to hold the
+    // render target).
+    void drawIntoOwnTarget();
+    bool drawsIntoWindow() const { return intoWindow_; }
+    // Draws the last presented frame again into the window (an expose without a new frame).
+    void repaintWindow();
 
     // --- RenderDevice ---------------------------------------------------------------------
     void setMaterial(const Material& material) override { material_ = material; }
@@ -83,6 +100,30 @@ class GlRenderDevice final : public RenderDevice, private QOpenGLFunctions_3_3_C
     ReadResult readPixels(TargetPixels& into) override;
 
   private:
+    // One draw of the frame, with everything it needs to be drawn again.
+    struct RecordedDraw {
+        enum class Kind { Clear, Mesh, Quad } kind = Kind::Clear;
+        // Clear: the colour. Mesh: the index count; its data is in meshSlots_[slot].
+        std::uint32_t colour = 0;
+        std::size_t slot = 0;
+        int indexCount = 0;
+        Matrix4x4 projection;
+        Matrix4x4 view;
+        Material material;
+        unsigned texture = 0;
+        std::uint32_t ambient = 0;
+        std::array<DirectionalLight, 3> lights{};
+        std::array<bool, 3> lightsOn{};
+        // Quad: a picture over a pixel rectangle.
+        float x = 0, y = 0, w = 0, h = 0;
+        bool blend = false;
+    };
+    // Vertex and index buffers one mesh draw of a frame keeps until the next frame.
+    struct MeshSlot {
+        unsigned array = 0;
+        unsigned vertices = 0;
+        unsigned indices = 0;
+    };
     struct QueuedText {
         int x;
         int y;
@@ -95,7 +136,16 @@ class GlRenderDevice final : public RenderDevice, private QOpenGLFunctions_3_3_C
     // Draws a texture over the pixel rectangle (x, y, w, h) of the target, top row of the texture
     // at the top; blend for texts.
     void drawQuad(unsigned texture, float x, float y, float w, float h, bool blend);
+    // drawQuad, kept in the frame's draws.
+    void recordQuad(unsigned texture, float x, float y, float w, float h, bool blend);
     void paintTexts();
+    void clearTarget(std::uint32_t colour);
+    void drawMesh(const RecordedDraw& draw);
+    MeshSlot& meshSlot(std::size_t index);
+    unsigned textTexture(std::size_t index);
+    // Draws the recorded frame into `target`.
+    void replay(unsigned target);
+    void releaseRecording();
 
     QOpenGLContext* context_;
     std::shared_ptr<GlLink> link_;
@@ -110,13 +160,19 @@ class GlRenderDevice final : public RenderDevice, private QOpenGLFunctions_3_3_C
     unsigned depthBuffer_ = 0;
     unsigned litProgram_ = 0;
     unsigned quadProgram_ = 0;
-    unsigned meshArray_ = 0;
-    unsigned vertexBuffer_ = 0;
-    unsigned indexBuffer_ = 0;
     unsigned quadArray_ = 0;
     unsigned quadBuffer_ = 0;
-    unsigned textTexture_ = 0;
+    std::vector<unsigned> textTextures_;
     bool presentedOnce_ = false;
+
+    // Drawing straight into the window, and the last frame's draws.
+    bool intoWindow_ = false;
+    unsigned windowFramebuffer_ = 0;
+    unsigned drawTarget_ = 0;
+    std::vector<RecordedDraw> recorded_;
+    std::vector<MeshSlot> meshSlots_;
+    std::size_t meshesInFrame_ = 0;
+    std::size_t textsInFrame_ = 0;
 
     Matrix4x4 projection_;
     Matrix4x4 view_;

@@ -23,6 +23,8 @@ constexpr Message kEnumerationFailed =
 constexpr Message kNoCompatibleDevice = "Could not find any compatible Direct3D\ndevices.";
 constexpr Message kInvalidArguments = "Invalid Initilize arguments";
 constexpr Message kPalettesNotSupported = "Palettes not supported";
+// The device's least render target side.
+constexpr int kMinimumTargetSide = 32;
 
 }  // namespace
 
@@ -104,7 +106,19 @@ Message SceneViewWindow::createDevice(bool) {
         device_.reset();
         return message;
     }
+    chooseTarget();
     return std::nullopt;
+}
+
+void SceneViewWindow::chooseTarget() {
+    // Straight into the window saves the full-window copy of every frame; the device's own
+    // target stays for a window smaller than the device's least size or one without depth.
+    const bool fits = pixelWidth() >= kMinimumTargetSide && pixelHeight() >= kMinimumTargetSide &&
+                      context()->format().depthBufferSize() >= 16;
+    if (fits)
+        device_->drawIntoWindow(defaultFramebufferObject());
+    else
+        device_->drawIntoOwnTarget();
 }
 
 RenderDevice* SceneViewWindow::device() {
@@ -143,6 +157,7 @@ void SceneViewWindow::resizeGL(int, int) {
         return;
     // The context survives a resize: only the render target and the projection change.
     device_->resize(pixelWidth(), pixelHeight());
+    chooseTarget();
     view_.TargetResized();
     schedule();
 }
@@ -150,7 +165,11 @@ void SceneViewWindow::resizeGL(int, int) {
 void SceneViewWindow::paintGL() {
     // Qt's own paints show the last frame again; they never move time.
     if (device_ && device_->hasFrame()) {
-        device_->blitTo(defaultFramebufferObject(), pixelWidth(), pixelHeight());
+        if (device_->drawsIntoWindow()) {
+            device_->repaintWindow();
+        } else {
+            device_->blitTo(defaultFramebufferObject(), pixelWidth(), pixelHeight());
+        }
         return;
     }
     const std::uint32_t c = scene_.BackgroundColour();
@@ -210,12 +229,17 @@ void SceneViewWindow::idlePass() {
     if (device_) {
         makeCurrent();
         presented = view_.Tick();
+        // A frame drawn into the window is shown by swapping its buffers now; an unexposed
+        // window shows it at its next expose.
+        if (presented && device_ && device_->drawsIntoWindow() && isExposed())
+            context()->swapBuffers(this);
         doneCurrent();
     }
     inPass_ = false;
     if (presented) {
-        // One update per presented frame: the window shows it at its next paint.
-        update();
+        // A frame in the device's own target reaches the window with the next paint.
+        if (!device_ || !device_->drawsIntoWindow())
+            update();
         emit framePresented();
     }
     schedule();

@@ -22,7 +22,8 @@ class GlRenderDevice;
 
 // The native OpenGL window the view draws into. It owns the device and the scene view and runs
 // the view's display ticks from a precise timer that wakes only while there is something to
-// draw; a presented frame reaches the screen with the window's next update. Being a window of
+// draw; a presented frame is drawn into the window's back buffer and swapped at once (or, in a
+// window too small for the device, blitted at the window's next update). Being a window of
 // its own, it gets its own mouse, wheel and key events: it hands them to `eventTarget` (the
 // widget that holds it), so the editor's widgets see them as they would see a widget's.
 class SceneViewWindow final : public QOpenGLWindow, private DeviceHost {
@@ -56,6 +57,8 @@ class SceneViewWindow final : public QOpenGLWindow, private DeviceHost {
   private:
     void idlePass();
     void schedule();
+    // Draw into the window itself when it can hold the render target.
+    void chooseTarget();
     int pixelWidth() const;
     int pixelHeight() const;
 

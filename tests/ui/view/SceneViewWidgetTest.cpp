@@ -1,5 +1,6 @@
 // The OpenGL device and the view widget on the demo figures: what the render target holds after
 // real frames, read back as a capture reads it.
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
@@ -294,6 +295,77 @@ class SceneViewWidgetTest : public QObject {
         // The figure is in the picture, not only the background.
         QVERIFY(frame.pixel(160, 120) != frame.pixel(0, 0) ||
                 frame.pixel(160, 60) != frame.pixel(0, 0));
+    }
+
+    void aCaptureFromTheWindowAndALaterReadBackAreTheSameFrame() {
+        DemoScene demo;
+        QVERIFY(demo.widget.glDevice()->drawsIntoWindow());
+        // A message line puts a text over the figure, which both pictures must hold.
+        demo.scene.SetMessage("walk cycle");
+        demo.redraw();
+        QCOMPARE(demo.widget.sceneView().messageLine(), std::string("walk cycle"));
+        ScratchFolder folder("shots");
+        demo.scene.ApplyCharacterChange(CharacterCode::Capture, 0, (folder / "text.bmp").string());
+        demo.redraw();
+        const std::string file = ScratchFolder::read(folder / "text.bmp");
+        QCOMPARE(file.size(), std::size_t{54 + 320 * 240 * 3});
+        // The capture was read inside the frame; this read comes after the window's swap.
+        const TargetPixels later = demo.read();
+        int differing = 0;
+        int text = 0;
+        for (int y = 0; y < 240; ++y) {
+            for (int x = 0; x < 320; ++x) {
+                const std::size_t at = 54 + (std::size_t(239 - y) * 320 + std::size_t(x)) * 3;
+                const Pixel captured{static_cast<unsigned char>(file[at]),
+                                     static_cast<unsigned char>(file[at + 1]),
+                                     static_cast<unsigned char>(file[at + 2])};
+                differing += captured == ::kinemor::gl::at(later, x, y) ? 0 : 1;
+                // Dark text on the white background, left of the figure.
+                text += x < 100 && y >= 115 && y < 145 && captured.r < 128 && captured.g < 128 &&
+                                captured.b < 128
+                            ? 1
+                            : 0;
+            }
+        }
+        QCOMPARE(differing, 0);
+        QVERIFY2(text > 20, "the message line is in the capture");
+    }
+
+    void theWindowShowsTheFrameAndARepaintShowsItAgain() {
+        DemoScene demo;
+        QWindow* window = demo.widget.glWindow();
+        const QImage frame = demo.widget.grabFramebuffer();
+        // What the window system shows in the view's window.
+        auto shown = [&] {
+            return window->screen()
+                ->grabWindow(window->winId())
+                .toImage()
+                .convertToFormat(QImage::Format_RGB32);
+        };
+        const QImage before = shown();
+        QCOMPARE(before.size(), frame.size());
+        // The rasteriser may draw a pixel of the window one step apart from the read-back.
+        int differing = 0;
+        for (int y = 0; y < frame.height(); ++y) {
+            for (int x = 0; x < frame.width(); ++x) {
+                const QRgb a = before.pixel(x, y);
+                const QRgb b = frame.pixel(x, y);
+                differing += std::abs(qRed(a) - qRed(b)) > 1 ||
+                                     std::abs(qGreen(a) - qGreen(b)) > 1 ||
+                                     std::abs(qBlue(a) - qBlue(b)) > 1
+                                 ? 1
+                                 : 0;
+            }
+        }
+        QCOMPARE(differing, 0);
+        QVERIFY(frame.pixel(160, 120) != frame.pixel(0, 0) ||
+                frame.pixel(160, 60) != frame.pixel(0, 0));
+        // A paint of Qt's own (an expose) draws the last frame again; time does not move.
+        QSignalSpy swapped(demo.widget.glWindow(), &QOpenGLWindow::frameSwapped);
+        demo.widget.glWindow()->update();
+        QVERIFY(swapped.wait(5000));
+        QCOMPARE(shown(), before);
+        QCOMPARE(demo.widget.grabFramebuffer(), frame);
     }
 
     void captureWritesWhatTheViewShows() {
