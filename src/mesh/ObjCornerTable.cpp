@@ -20,21 +20,14 @@ std::size_t hashCorner(std::int32_t p, std::int32_t n, std::int32_t t) {
 
 }  // namespace
 
-bool ObjCornerTable::setup(std::int32_t positionCount, std::int32_t normalCount,
-                           std::int32_t textureCount, std::int32_t maxCorners, bool singleGroup) {
-    if (positionCount < 0 || normalCount < 0 || textureCount < 0 || maxCorners < 0)
-        return false;
+bool ObjCornerTable::setup(std::size_t expectedCorners, bool singleGroup) {
+    // The arrays keep their allocations from the previous import of the thread.
+    corners_.clear();
+    byPosition_.clear();
+    chainsComplete_ = true;
     try {
-        corners_.clear();
-        capacity_ = static_cast<std::size_t>(maxCorners);
-        corners_.reserve(capacity_);
-        byPosition_.assign(static_cast<std::size_t>(positionCount), -1);
-        byNormal_.assign(static_cast<std::size_t>(normalCount), -1);
-        byTexture_.assign(static_cast<std::size_t>(textureCount), -1);
-        // The index grows with the corners; files without repeated positions need about one
-        // corner per position.
         std::size_t size = 16;
-        while (size < 2 * std::min(capacity_, static_cast<std::size_t>(positionCount)))
+        while (size < 2 * std::min<std::size_t>(expectedCorners, kMaxRealVertices + 1))
             size *= 2;
         index_.assign(size, -1);
         indexMask_ = size - 1;
@@ -63,6 +56,8 @@ std::size_t ObjCornerTable::slotOf(std::int32_t p, std::int32_t n, std::int32_t 
 }
 
 std::int32_t ObjCornerTable::find(std::int32_t p, std::int32_t n, std::int32_t t) const {
+    if (!chainsComplete_)
+        return index_[slotOf(p, n, t)];
     if (p < 0 || static_cast<std::size_t>(p) >= byPosition_.size())
         return -1;
     // Most positions have one or two corners: their chain answers at once. A long chain is left
@@ -90,8 +85,9 @@ void ObjCornerTable::growIndex() {
     }
 }
 
-std::int32_t ObjCornerTable::findOrAdd(std::int32_t p, std::int32_t n, std::int32_t t) {
-    if (index_.empty() || p < 0 || static_cast<std::size_t>(p) >= byPosition_.size())
+std::int32_t ObjCornerTable::findOrAdd(std::int32_t p, std::int32_t n, std::int32_t t,
+                                       std::int32_t positionsRead) {
+    if (index_.empty() || p < 0)
         return -1;
     if (const std::int32_t found = find(p, n, t); found >= 0) {
         Corner& corner = corners_[static_cast<std::size_t>(found)];
@@ -99,42 +95,32 @@ std::int32_t ObjCornerTable::findOrAdd(std::int32_t p, std::int32_t n, std::int3
             corner.group = currentGroup;
         return found;
     }
-    if (corners_.size() >= capacity_)
-        return -1;
-    if (2 * (corners_.size() + 1) > index_.size()) {
-        try {
-            growIndex();
-        } catch (const std::bad_alloc&) {
-            return -1;
+    try {
+        if (p >= positionsRead) {
+            chainsComplete_ = false;
+        } else if (static_cast<std::size_t>(p) >= byPosition_.size()) {
+            byPosition_.resize(static_cast<std::size_t>(p) + 1, -1);
         }
+        if (2 * (corners_.size() + 1) > index_.size())
+            growIndex();
+        corners_.emplace_back();
+    } catch (const std::bad_alloc&) {
+        return -1;
+    } catch (const std::length_error&) {
+        return -1;
     }
-    const std::size_t slot = slotOf(p, n, t);
-    const auto c = static_cast<std::int32_t>(corners_.size());
-    Corner corner;
+    const auto c = static_cast<std::int32_t>(corners_.size() - 1);
+    Corner& corner = corners_.back();
     corner.position = p;
     corner.normal = n;
     corner.texture = t;
     corner.group = currentGroup;
-    corner.nextPosition = byPosition_[static_cast<std::size_t>(p)];
-    byPosition_[static_cast<std::size_t>(p)] = c;
-    if (n >= 0 && static_cast<std::size_t>(n) < byNormal_.size()) {
-        corner.nextNormal = byNormal_[static_cast<std::size_t>(n)];
-        byNormal_[static_cast<std::size_t>(n)] = c;
+    if (static_cast<std::size_t>(p) < byPosition_.size()) {
+        corner.nextPosition = byPosition_[static_cast<std::size_t>(p)];
+        byPosition_[static_cast<std::size_t>(p)] = c;
     }
-    if (t >= 0 && static_cast<std::size_t>(t) < byTexture_.size()) {
-        corner.nextTexture = byTexture_[static_cast<std::size_t>(t)];
-        byTexture_[static_cast<std::size_t>(t)] = c;
-    }
-    corners_.push_back(corner);
-    index_[slot] = c;
+    index_[slotOf(p, n, t)] = c;
     return c;
-}
-
-std::int32_t ObjCornerTable::lookup(std::int32_t p, std::int32_t n, std::int32_t t) const {
-    if (index_.empty())
-        return -1;
-    const std::int32_t c = find(p, n, t);
-    return c < 0 ? -1 : corners_[static_cast<std::size_t>(c)].output;
 }
 
 std::int32_t ObjCornerTable::assignOutputIndices() {
