@@ -20,26 +20,15 @@ std::size_t hashCorner(std::int32_t p, std::int32_t n, std::int32_t t) {
 
 }  // namespace
 
-bool ObjCornerTable::setup(std::size_t expectedCorners, bool singleGroup) {
+void ObjCornerTable::setup(bool singleGroup) {
     // The arrays keep their allocations from the previous import of the thread.
     corners_.clear();
     byPosition_.clear();
-    chainsComplete_ = true;
-    try {
-        std::size_t size = 16;
-        while (size < 2 * std::min<std::size_t>(expectedCorners, kMaxRealVertices + 1))
-            size *= 2;
-        index_.assign(size, -1);
-        indexMask_ = size - 1;
-    } catch (const std::bad_alloc&) {
-        return false;
-    } catch (const std::length_error&) {
-        return false;
-    }
+    index_.clear();
+    indexed_ = false;
     singleGroup_ = singleGroup;
     currentGroup = -1;
     perBone_.fill(0);
-    return true;
 }
 
 std::size_t ObjCornerTable::slotOf(std::int32_t p, std::int32_t n, std::int32_t t) const {
@@ -55,13 +44,9 @@ std::size_t ObjCornerTable::slotOf(std::int32_t p, std::int32_t n, std::int32_t 
     }
 }
 
-std::int32_t ObjCornerTable::find(std::int32_t p, std::int32_t n, std::int32_t t) const {
-    if (!chainsComplete_)
-        return index_[slotOf(p, n, t)];
-    if (p < 0 || static_cast<std::size_t>(p) >= byPosition_.size())
+std::int32_t ObjCornerTable::findInChain(std::int32_t p, std::int32_t n, std::int32_t t) const {
+    if (static_cast<std::size_t>(p) >= byPosition_.size())
         return -1;
-    // Most positions have one or two corners: their chain answers at once. A long chain is left
-    // to the index.
     std::int32_t c = byPosition_[static_cast<std::size_t>(p)];
     for (int step = 0; step < kChainSteps && c >= 0; ++step) {
         const Corner& corner = corners_[static_cast<std::size_t>(c)];
@@ -69,15 +54,16 @@ std::int32_t ObjCornerTable::find(std::int32_t p, std::int32_t n, std::int32_t t
             return c;
         c = corner.nextPosition;
     }
-    if (c < 0)
-        return -1;
-    return index_[slotOf(p, n, t)];
+    return c < 0 ? -1 : kLongChain;
 }
 
-void ObjCornerTable::growIndex() {
-    const std::size_t size = index_.size() * 2;
+void ObjCornerTable::buildIndex() {
+    std::size_t size = 16;
+    while (size < 2 * (corners_.size() + 1))
+        size *= 2;
     index_.assign(size, -1);
     indexMask_ = size - 1;
+    indexed_ = true;
     for (std::size_t c = 0; c < corners_.size(); ++c) {
         const Corner& corner = corners_[c];
         index_[slotOf(corner.position, corner.normal, corner.texture)] =
@@ -87,22 +73,26 @@ void ObjCornerTable::growIndex() {
 
 std::int32_t ObjCornerTable::findOrAdd(std::int32_t p, std::int32_t n, std::int32_t t,
                                        std::int32_t positionsRead) {
-    if (index_.empty() || p < 0)
+    if (p < 0)
         return -1;
-    if (const std::int32_t found = find(p, n, t); found >= 0) {
-        Corner& corner = corners_[static_cast<std::size_t>(found)];
-        if (corner.group == -1)
-            corner.group = currentGroup;
-        return found;
-    }
     try {
-        if (p >= positionsRead) {
-            chainsComplete_ = false;
-        } else if (static_cast<std::size_t>(p) >= byPosition_.size()) {
-            byPosition_.resize(static_cast<std::size_t>(p) + 1, -1);
+        std::int32_t found = indexed_ ? index_[slotOf(p, n, t)] : findInChain(p, n, t);
+        // A long chain, or a position line not read yet (its corner can be in no chain), makes
+        // the index worth its upkeep for the rest of the file.
+        if (!indexed_ && (found == kLongChain || p >= positionsRead)) {
+            buildIndex();
+            found = index_[slotOf(p, n, t)];
         }
-        if (2 * (corners_.size() + 1) > index_.size())
-            growIndex();
+        if (found >= 0) {
+            Corner& corner = corners_[static_cast<std::size_t>(found)];
+            if (corner.group == -1)
+                corner.group = currentGroup;
+            return found;
+        }
+        if (p < positionsRead && static_cast<std::size_t>(p) >= byPosition_.size())
+            byPosition_.resize(static_cast<std::size_t>(p) + 1, -1);
+        if (indexed_ && 2 * (corners_.size() + 1) > index_.size())
+            buildIndex();
         corners_.emplace_back();
     } catch (const std::bad_alloc&) {
         return -1;
@@ -119,7 +109,8 @@ std::int32_t ObjCornerTable::findOrAdd(std::int32_t p, std::int32_t n, std::int3
         corner.nextPosition = byPosition_[static_cast<std::size_t>(p)];
         byPosition_[static_cast<std::size_t>(p)] = c;
     }
-    index_[slotOf(p, n, t)] = c;
+    if (indexed_)
+        index_[slotOf(p, n, t)] = c;
     return c;
 }
 

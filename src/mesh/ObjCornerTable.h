@@ -25,9 +25,8 @@ class ObjCornerTable {
         std::int32_t nextPosition = -1;
     };
 
-    // An empty table whose index has room for about `expectedCorners` corners before it grows.
-    // False when the memory cannot be had.
-    bool setup(std::size_t expectedCorners, bool singleGroup);
+    // An empty table.
+    void setup(bool singleGroup);
 
     // The corner (p, n, t) with p >= 0; a new one is added in the current group when there is
     // none. A corner found again that had no group takes the current one. `positionsRead` is the
@@ -54,22 +53,25 @@ class ObjCornerTable {
 
   private:
     static constexpr int kChainSteps = 8;
+    static constexpr std::int32_t kLongChain = -2;
 
-    // The corner (p, n, t), -1 when there is none.
-    std::int32_t find(std::int32_t p, std::int32_t n, std::int32_t t) const;
-    void growIndex();
+    // The corner (p, n, t) from p's chain; -1 when there is none, kLongChain when the chain is
+    // longer than is worth walking.
+    std::int32_t findInChain(std::int32_t p, std::int32_t n, std::int32_t t) const;
+    // Builds the index of all corners with room for the next one.
+    void buildIndex();
     std::size_t slotOf(std::int32_t p, std::int32_t n, std::int32_t t) const;
 
     std::vector<Corner> corners_;
     // First corner of each position's chain; grows with the position lines read.
     std::vector<std::int32_t> byPosition_;
-    // False once a corner named a position line not read yet: that corner is in no chain, so
-    // from then on every corner is found through the index.
-    bool chainsComplete_ = true;
-    // Open-addressed index of all corners by (p, n, t), asked when a position's chain is long:
-    // a file that piles thousands of normals onto one position cannot make the import crawl.
+    // Open-addressed index of all corners by (p, n, t), built once a position's chain grows long
+    // (a file that piles thousands of normals onto one position cannot make the import crawl) or
+    // a corner names a position line not read yet; from then on every corner is found through it.
+    // Most files never need it.
     std::vector<std::int32_t> index_;
     std::size_t indexMask_ = 0;
+    bool indexed_ = false;
     bool singleGroup_ = false;
     std::array<std::int32_t, kMaxBindings> perBone_{};
 };

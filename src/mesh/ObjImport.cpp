@@ -207,9 +207,7 @@ Message ObjImporter::run(std::FILE* companion, const std::filesystem::path& path
 Message ObjImporter::readText() {
     // Each line takes at least one byte and its end.
     lineBound_ = static_cast<std::int64_t>(text_.size() / 2) + 1;
-    // About one corner per 200 bytes in files written by modelling tools.
-    if (!table_.setup(text_.size() / 256, singleGroup_))
-        return kOutOfMemory;
+    table_.setup(singleGroup_);
     scratch_.positions.clear();
     scratch_.normals.clear();
     scratch_.textures.clear();
