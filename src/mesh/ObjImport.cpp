@@ -288,8 +288,7 @@ void ObjImporter::face(const ObjLineReader& line) {
         if (!parseCorner(line.token(k), numbers) ||
             !resolveIndex(numbers.position, met_.positions, lineBound_, p) ||
             !resolveIndex(numbers.normal, met_.normals, lineBound_, n) ||
-            (numbers.hasTexture &&
-             !resolveIndex(numbers.texture, met_.textures, lineBound_, t))) {
+            (numbers.hasTexture && !resolveIndex(numbers.texture, met_.textures, lineBound_, t))) {
             cornerFault_ = true;
             return;
         }
