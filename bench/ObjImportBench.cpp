@@ -1,7 +1,8 @@
 // Importing an OBJ file of 120,000 triangles and 60,000 vertices with normals, texture
 // coordinates, bone groups and a companion file, beside a generic OBJ parser reading the same
 // file as the baseline. The whole conversion (read, import, write the SKN mesh) is measured as
-// well: that is what a user waits for per file.
+// well, inside this process and as one run of the command-line tool (its CPU, start-up and
+// skeleton loading included): that is what a user waits for per file.
 
 #include <benchmark/benchmark.h>
 
@@ -10,9 +11,14 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include <tiny_obj_loader.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "mesh/Mesh.h"
@@ -167,6 +173,50 @@ void BM_WriteSkn(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_WriteSkn)->Unit(benchmark::kMillisecond);
+
+// Runs the tool without a shell in between, so that the CPU of its children is the tool's own.
+bool runTool(std::vector<std::string> args) {
+    std::string tool = KINEMOR_CLI;
+    std::vector<char*> argv{tool.data()};
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int failed = posix_spawn(&pid, tool.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    return failed == 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
+
+double childCpuSeconds() {
+    rusage usage{};
+    ::getrusage(RUSAGE_CHILDREN, &usage);
+    const auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// One `import-obj` process per iteration, timed by the CPU it used; the tool finds the demo
+// skeletons beside itself.
+void BM_ImportObjProcess(benchmark::State& state) {
+    BenchData& d = data();
+    const std::string skn = (d.folder / "process.skn").string();
+    for (auto _ : state) {
+        const double before = childCpuSeconds();
+        if (!runTool({"import-obj", d.obj.string(), "-o", skn})) {
+            state.SkipWithError("import-obj failed");
+            break;
+        }
+        state.SetIterationTime(childCpuSeconds() - before);
+    }
+}
+BENCHMARK(BM_ImportObjProcess)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_GenericObjParser(benchmark::State& state) {
     BenchData& d = data();

@@ -20,33 +20,15 @@ std::size_t hashCorner(std::int32_t p, std::int32_t n, std::int32_t t) {
 
 }  // namespace
 
-bool ObjCornerTable::setup(std::int32_t positionCount, std::int32_t normalCount,
-                           std::int32_t textureCount, std::int32_t maxCorners, bool singleGroup) {
-    if (positionCount < 0 || normalCount < 0 || textureCount < 0 || maxCorners < 0)
-        return false;
-    try {
-        corners_.clear();
-        capacity_ = static_cast<std::size_t>(maxCorners);
-        corners_.reserve(capacity_);
-        byPosition_.assign(static_cast<std::size_t>(positionCount), -1);
-        byNormal_.assign(static_cast<std::size_t>(normalCount), -1);
-        byTexture_.assign(static_cast<std::size_t>(textureCount), -1);
-        // The index grows with the corners; files without repeated positions need about one
-        // corner per position.
-        std::size_t size = 16;
-        while (size < 2 * std::min(capacity_, static_cast<std::size_t>(positionCount)))
-            size *= 2;
-        index_.assign(size, -1);
-        indexMask_ = size - 1;
-    } catch (const std::bad_alloc&) {
-        return false;
-    } catch (const std::length_error&) {
-        return false;
-    }
+void ObjCornerTable::setup(bool singleGroup) {
+    // The arrays keep their allocations from the previous import of the thread.
+    corners_.clear();
+    byPosition_.clear();
+    index_.clear();
+    indexed_ = false;
     singleGroup_ = singleGroup;
     currentGroup = -1;
     perBone_.fill(0);
-    return true;
 }
 
 std::size_t ObjCornerTable::slotOf(std::int32_t p, std::int32_t n, std::int32_t t) const {
@@ -62,11 +44,9 @@ std::size_t ObjCornerTable::slotOf(std::int32_t p, std::int32_t n, std::int32_t 
     }
 }
 
-std::int32_t ObjCornerTable::find(std::int32_t p, std::int32_t n, std::int32_t t) const {
-    if (p < 0 || static_cast<std::size_t>(p) >= byPosition_.size())
+std::int32_t ObjCornerTable::findInChain(std::int32_t p, std::int32_t n, std::int32_t t) const {
+    if (static_cast<std::size_t>(p) >= byPosition_.size())
         return -1;
-    // Most positions have one or two corners: their chain answers at once. A long chain is left
-    // to the index.
     std::int32_t c = byPosition_[static_cast<std::size_t>(p)];
     for (int step = 0; step < kChainSteps && c >= 0; ++step) {
         const Corner& corner = corners_[static_cast<std::size_t>(c)];
@@ -74,15 +54,16 @@ std::int32_t ObjCornerTable::find(std::int32_t p, std::int32_t n, std::int32_t t
             return c;
         c = corner.nextPosition;
     }
-    if (c < 0)
-        return -1;
-    return index_[slotOf(p, n, t)];
+    return c < 0 ? -1 : kLongChain;
 }
 
-void ObjCornerTable::growIndex() {
-    const std::size_t size = index_.size() * 2;
+void ObjCornerTable::buildIndex() {
+    std::size_t size = 16;
+    while (size < 2 * (corners_.size() + 1))
+        size *= 2;
     index_.assign(size, -1);
     indexMask_ = size - 1;
+    indexed_ = true;
     for (std::size_t c = 0; c < corners_.size(); ++c) {
         const Corner& corner = corners_[c];
         index_[slotOf(corner.position, corner.normal, corner.texture)] =
@@ -90,51 +71,47 @@ void ObjCornerTable::growIndex() {
     }
 }
 
-std::int32_t ObjCornerTable::findOrAdd(std::int32_t p, std::int32_t n, std::int32_t t) {
-    if (index_.empty() || p < 0 || static_cast<std::size_t>(p) >= byPosition_.size())
+std::int32_t ObjCornerTable::findOrAdd(std::int32_t p, std::int32_t n, std::int32_t t,
+                                       std::int32_t positionsRead) {
+    if (p < 0)
         return -1;
-    if (const std::int32_t found = find(p, n, t); found >= 0) {
-        Corner& corner = corners_[static_cast<std::size_t>(found)];
-        if (corner.group == -1)
-            corner.group = currentGroup;
-        return found;
-    }
-    if (corners_.size() >= capacity_)
-        return -1;
-    if (2 * (corners_.size() + 1) > index_.size()) {
-        try {
-            growIndex();
-        } catch (const std::bad_alloc&) {
-            return -1;
+    try {
+        std::int32_t found = indexed_ ? index_[slotOf(p, n, t)] : findInChain(p, n, t);
+        // A long chain, or a position line not read yet (its corner can be in no chain), makes
+        // the index worth its upkeep for the rest of the file.
+        if (!indexed_ && (found == kLongChain || p >= positionsRead)) {
+            buildIndex();
+            found = index_[slotOf(p, n, t)];
         }
+        if (found >= 0) {
+            Corner& corner = corners_[static_cast<std::size_t>(found)];
+            if (corner.group == -1)
+                corner.group = currentGroup;
+            return found;
+        }
+        if (p < positionsRead && static_cast<std::size_t>(p) >= byPosition_.size())
+            byPosition_.resize(static_cast<std::size_t>(p) + 1, -1);
+        if (indexed_ && 2 * (corners_.size() + 1) > index_.size())
+            buildIndex();
+        corners_.emplace_back();
+    } catch (const std::bad_alloc&) {
+        return -1;
+    } catch (const std::length_error&) {
+        return -1;
     }
-    const std::size_t slot = slotOf(p, n, t);
-    const auto c = static_cast<std::int32_t>(corners_.size());
-    Corner corner;
+    const auto c = static_cast<std::int32_t>(corners_.size() - 1);
+    Corner& corner = corners_.back();
     corner.position = p;
     corner.normal = n;
     corner.texture = t;
     corner.group = currentGroup;
-    corner.nextPosition = byPosition_[static_cast<std::size_t>(p)];
-    byPosition_[static_cast<std::size_t>(p)] = c;
-    if (n >= 0 && static_cast<std::size_t>(n) < byNormal_.size()) {
-        corner.nextNormal = byNormal_[static_cast<std::size_t>(n)];
-        byNormal_[static_cast<std::size_t>(n)] = c;
+    if (static_cast<std::size_t>(p) < byPosition_.size()) {
+        corner.nextPosition = byPosition_[static_cast<std::size_t>(p)];
+        byPosition_[static_cast<std::size_t>(p)] = c;
     }
-    if (t >= 0 && static_cast<std::size_t>(t) < byTexture_.size()) {
-        corner.nextTexture = byTexture_[static_cast<std::size_t>(t)];
-        byTexture_[static_cast<std::size_t>(t)] = c;
-    }
-    corners_.push_back(corner);
-    index_[slot] = c;
+    if (indexed_)
+        index_[slotOf(p, n, t)] = c;
     return c;
-}
-
-std::int32_t ObjCornerTable::lookup(std::int32_t p, std::int32_t n, std::int32_t t) const {
-    if (index_.empty())
-        return -1;
-    const std::int32_t c = find(p, n, t);
-    return c < 0 ? -1 : corners_[static_cast<std::size_t>(c)].output;
 }
 
 std::int32_t ObjCornerTable::assignOutputIndices() {

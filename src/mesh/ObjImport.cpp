@@ -1,8 +1,11 @@
 #include "mesh/ObjImport.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
+#include <new>
+#include <stdexcept>
 #include <vector>
 
 #include "core/ByteSource.h"
@@ -55,7 +58,7 @@ Keyword keywordOf(const char* token) {
     return Keyword::kOther;
 }
 
-// Lines of each kind met so far in a pass; negative corner numbers count back from these.
+// Lines of each kind met so far; negative corner numbers count back from these.
 struct LineCounts {
     std::int32_t positions = 0;
     std::int32_t textures = 0;
@@ -63,14 +66,16 @@ struct LineCounts {
 };
 
 // An OBJ number (1-based, or negative counting back from the lines met so far) as a 0-based
-// index; false when it names no line of the file.
-bool resolveIndex(int number, std::int32_t metSoFar, std::int32_t total, std::int32_t& index) {
+// index; false when it can name no line of the file. A positive number may name a line further
+// on, so only `bound` (more than the file can hold) is checked here: the line counts are known
+// when the text is done.
+bool resolveIndex(int number, std::int32_t metSoFar, std::int64_t bound, std::int32_t& index) {
     std::int64_t i = 0;
     if (number < 0)
         i = static_cast<std::int64_t>(metSoFar) + number;
     else
         i = static_cast<std::int64_t>(number) - 1;
-    if (i < 0 || i >= total)
+    if (i < 0 || i >= bound)
         return false;
     index = static_cast<std::int32_t>(i);
     return true;
@@ -111,43 +116,68 @@ bool parseCorner(const char* token, CornerNumbers& out) {
     return true;
 }
 
+// What the text's lines hold, kept between imports of a thread like the text itself.
+struct ObjScratch {
+    std::vector<Vector3> positions;
+    std::vector<Vector3> normals;
+    std::vector<std::array<float, 2>> textures;
+    ObjCornerTable table;
+};
+
+// Reads the text once: every value line is converted and kept, every face corner goes into the
+// corner table and every face into the mesh, numbered by corner; once the text is done the corner
+// numbers are checked against the line counts, the corners get their vertex numbers and take
+// their values. Faults are remembered where a line shows them and reported in the order the
+// checks have always run in: a face line of fewer than three corners, then a file without data
+// or normals, then a corner that names no line or the vertex limit, then a value line with the
+// wrong number of values.
 class ObjImporter {
   public:
     ObjImporter(Mesh& mesh, const Skeleton& skeleton, const std::vector<unsigned char>& text,
-                bool singleGroup)
-        : mesh_(mesh), skeleton_(skeleton), text_(text), singleGroup_(singleGroup) {}
+                ObjScratch& scratch, bool singleGroup)
+        : mesh_(mesh),
+          skeleton_(skeleton),
+          text_(text),
+          scratch_(scratch),
+          table_(scratch.table),
+          singleGroup_(singleGroup) {}
 
     Message run(std::FILE* companion, const std::filesystem::path& path);
 
   private:
-    Message pass(int number);
-    Message face(const ObjLineReader& line, int pass, const LineCounts& met);
-    Message afterFirstPass();
-    Message afterSecondPass(const std::filesystem::path& path);
+    Message readText();
+    Message checkText();
+    void face(const ObjLineReader& line);
+    Message makeVertices(const std::filesystem::path& path);
     Message readCompanion(std::FILE* companion);
     void planarTextureCoordinates();
 
     Mesh& mesh_;
     const Skeleton& skeleton_;
     const std::vector<unsigned char>& text_;
+    ObjScratch& scratch_;
+    ObjCornerTable& table_;
     bool singleGroup_;
-    ObjCornerTable table_;
-    LineCounts totals_;
+    LineCounts met_;
     std::int64_t triangles_ = 0;
     std::int64_t cornerTokens_ = 0;
-    std::int32_t facesMade_ = 0;
+    // More lines than the text can hold: no corner number reaches this far.
+    std::int64_t lineBound_ = 0;
+    // Highest line of each kind that a corner names, -1 for none.
+    std::int32_t lastPosition_ = -1;
+    std::int32_t lastNormal_ = -1;
+    std::int32_t lastTexture_ = -1;
+    bool cornerFault_ = false;
+    bool tooManyCorners_ = false;
+    bool valueFault_ = false;
 };
 
 Message ObjImporter::run(std::FILE* companion, const std::filesystem::path& path) {
-    if (const Message m = pass(1))
+    if (const Message m = readText())
         return m;
-    if (const Message m = afterFirstPass())
+    if (const Message m = checkText())
         return m;
-    if (const Message m = pass(2))
-        return m;
-    if (const Message m = afterSecondPass(path))
-        return m;
-    if (const Message m = pass(3))
+    if (const Message m = makeVertices(path))
         return m;
 
     deform(mesh_, nullptr, nullptr, true);
@@ -160,7 +190,7 @@ Message ObjImporter::run(std::FILE* companion, const std::filesystem::path& path
         if (const Message m = readCompanion(companion))
             return m;
     }
-    if (totals_.textures == 0)
+    if (met_.textures == 0)
         planarTextureCoordinates();
 
     // The companion's matrices take each vertex from the exported pose back into its bone.
@@ -174,150 +204,165 @@ Message ObjImporter::run(std::FILE* companion, const std::filesystem::path& path
     return std::nullopt;
 }
 
-Message ObjImporter::pass(int number) {
+Message ObjImporter::readText() {
+    // Each line takes at least one byte and its end.
+    lineBound_ = static_cast<std::int64_t>(text_.size() / 2) + 1;
+    table_.setup(singleGroup_);
+    scratch_.positions.clear();
+    scratch_.normals.clear();
+    scratch_.textures.clear();
+    mesh_.faces.clear();
     ObjLineReader line(std::span<const unsigned char>(text_.data(), text_.size()));
-    LineCounts met;
-    table_.currentGroup = -1;
-    facesMade_ = 0;
-    for (;;) {
-        if (line.next() < 0) {
-            if (number == 1)
-                totals_ = met;
-            return std::nullopt;
-        }
-        switch (keywordOf(line.keyword())) {
-            case Keyword::kVertex:
-                if (number == 3) {
+    try {
+        while (line.next() >= 0) {
+            switch (keywordOf(line.keyword())) {
+                case Keyword::kVertex: {
+                    Vector3 p;
                     if (line.split() != 4)
-                        return kDataError;
-                    const Vector3 p{objFloat(line.token(1)), objFloat(line.token(2)),
-                                    objFloat(line.token(3))};
-                    table_.forEachWithPosition(met.positions, [&](std::int32_t out) {
-                        mesh_.positions[static_cast<std::size_t>(out)] = p;
-                    });
+                        valueFault_ = true;
+                    else
+                        p = {objFloat(line.token(1)), objFloat(line.token(2)),
+                             objFloat(line.token(3))};
+                    scratch_.positions.push_back(p);
+                    ++met_.positions;
+                    break;
                 }
-                ++met.positions;
-                break;
-            case Keyword::kTexture:
-                if (number == 3) {
+                case Keyword::kTexture: {
+                    std::array<float, 2> uv{};
                     if (line.split() < 3)
-                        return kDataError;
-                    const float u = objFloat(line.token(1));
-                    const float v = objFloat(line.token(2));
-                    table_.forEachWithTexture(met.textures, [&](std::int32_t out) {
-                        RenderVertex& r = mesh_.renderVertices[static_cast<std::size_t>(out)];
-                        r.tu = u;
-                        r.tv = v;
-                    });
+                        valueFault_ = true;
+                    else
+                        uv = {objFloat(line.token(1)), objFloat(line.token(2))};
+                    scratch_.textures.push_back(uv);
+                    ++met_.textures;
+                    break;
                 }
-                ++met.textures;
-                break;
-            case Keyword::kNormal:
-                if (number == 3) {
+                case Keyword::kNormal: {
+                    Vector3 n;
                     if (line.split() != 4)
-                        return kDataError;
-                    const Vector3 n{objFloat(line.token(1)), objFloat(line.token(2)),
-                                    objFloat(line.token(3))};
-                    table_.forEachWithNormal(met.normals, [&](std::int32_t out) {
-                        mesh_.normals[static_cast<std::size_t>(out)] = n;
-                    });
+                        valueFault_ = true;
+                    else
+                        n = {objFloat(line.token(1)), objFloat(line.token(2)),
+                             objFloat(line.token(3))};
+                    scratch_.normals.push_back(n);
+                    ++met_.normals;
+                    break;
                 }
-                ++met.normals;
-                break;
-            case Keyword::kFace: {
-                const int count = line.split();
-                if (count < 4)
-                    return kDataError;
-                if (number == 1) {
+                case Keyword::kFace: {
+                    const int count = line.split();
+                    if (count < 4)
+                        return kDataError;
                     triangles_ += count - 3;
                     cornerTokens_ += count - 1;
-                } else if (const Message m = face(line, number, met)) {
-                    return m;
+                    if (!cornerFault_ && !tooManyCorners_)
+                        face(line);
+                    break;
                 }
-                break;
+                case Keyword::kGroup:
+                    if (line.split() >= 2)
+                        table_.currentGroup = skeleton_.findBone(line.token(1));
+                    break;
+                case Keyword::kOther:
+                    break;
             }
-            case Keyword::kGroup:
-                if (line.split() >= 2)
-                    table_.currentGroup = skeleton_.findBone(line.token(1));
-                break;
-            case Keyword::kOther:
-                break;
         }
+    } catch (const std::bad_alloc&) {
+        return kOutOfMemory;
+    } catch (const std::length_error&) {
+        return kOutOfMemory;
     }
+    return std::nullopt;
 }
 
-Message ObjImporter::face(const ObjLineReader& line, int pass, const LineCounts& met) {
+// Adds the face line's corners to the table and its fan of triangles to the mesh, each corner
+// by its number in the table (below 2^16 while the mesh can take them).
+void ObjImporter::face(const ObjLineReader& line) {
     const int count = line.tokenCount();
-    std::int32_t first = -1;
-    std::int32_t previous = -1;
+    std::uint16_t first = 0;
+    std::uint16_t previous = 0;
     for (int k = 1; k < count; ++k) {
         CornerNumbers numbers;
         std::int32_t p = 0;
         std::int32_t n = 0;
         std::int32_t t = -1;
         if (!parseCorner(line.token(k), numbers) ||
-            !resolveIndex(numbers.position, met.positions, totals_.positions, p) ||
-            !resolveIndex(numbers.normal, met.normals, totals_.normals, n) ||
-            (numbers.hasTexture &&
-             !resolveIndex(numbers.texture, met.textures, totals_.textures, t))) {
-            return kDataError;
+            !resolveIndex(numbers.position, met_.positions, lineBound_, p) ||
+            !resolveIndex(numbers.normal, met_.normals, lineBound_, n) ||
+            (numbers.hasTexture && !resolveIndex(numbers.texture, met_.textures, lineBound_, t))) {
+            cornerFault_ = true;
+            return;
         }
-        if (pass == 2) {
-            if (table_.findOrAdd(p, n, t) < 0)
-                return kDataError;
-            continue;
+        lastPosition_ = std::max(lastPosition_, p);
+        lastNormal_ = std::max(lastNormal_, n);
+        lastTexture_ = std::max(lastTexture_, t);
+        const std::int32_t c = table_.findOrAdd(p, n, t, met_.positions);
+        if (c < 0) {
+            cornerFault_ = true;
+            return;
         }
-        const std::int32_t out = table_.lookup(p, n, t);
-        if (out < 0 || out > kMaxRealVertices)
-            return kDataError;
+        // The faces cannot index more corners: the file is refused once the text is done.
+        if (table_.cornerCount() > kMaxRealVertices) {
+            tooManyCorners_ = true;
+            return;
+        }
+        const auto corner = static_cast<std::uint16_t>(c);
         if (k == 1) {
-            first = out;
+            first = corner;
         } else if (k == 2) {
-            previous = out;
+            previous = corner;
         } else {
-            if (facesMade_ < mesh_.faceCount) {
-                mesh_.faces[static_cast<std::size_t>(facesMade_++)].index = {
-                    static_cast<std::uint16_t>(first), static_cast<std::uint16_t>(previous),
-                    static_cast<std::uint16_t>(out)};
-            }
-            previous = out;
+            mesh_.faces.push_back(Face{{first, previous, corner}});
+            previous = corner;
         }
     }
-    return std::nullopt;
 }
 
-Message ObjImporter::afterFirstPass() {
-    if (totals_.positions == 0 || triangles_ == 0)
+Message ObjImporter::checkText() {
+    if (met_.positions == 0 || triangles_ == 0)
         return kNoData;
-    if (totals_.normals == 0)
+    if (met_.normals == 0)
         return kNoNormals;
     if (triangles_ > INT32_MAX || cornerTokens_ > INT32_MAX)
         return kDataError;
-    // A corner needs a token of its own, so the corner tokens bound what the table must hold.
-    const auto maxCorners =
-        static_cast<std::int32_t>(std::min<std::int64_t>(3 * triangles_, cornerTokens_));
-    if (!table_.setup(totals_.positions, totals_.normals, totals_.textures, maxCorners,
-                      singleGroup_) ||
-        !mesh_.reserveFaces(static_cast<std::int32_t>(triangles_))) {
-        return kOutOfMemory;
+    if (cornerFault_ || lastPosition_ >= met_.positions || lastNormal_ >= met_.normals ||
+        lastTexture_ >= met_.textures) {
+        return kDataError;
     }
+    // Faces index vertices with 16 bits.
+    if (tooManyCorners_)
+        return kDataError;
     return std::nullopt;
 }
 
-Message ObjImporter::afterSecondPass(const std::filesystem::path& path) {
+Message ObjImporter::makeVertices(const std::filesystem::path& path) {
     const std::int32_t vertices = table_.assignOutputIndices();
-    // Faces index vertices with 16 bits.
-    if (vertices > kMaxRealVertices)
-        return kDataError;
-    if (!mesh_.reserveRealVertices(vertices) || !mesh_.reserveBlends(0))
+    if (!mesh_.reserveFaces(static_cast<std::int32_t>(triangles_)) ||
+        !mesh_.reserveRealVertices(vertices) || !mesh_.reserveBlends(0)) {
         return kOutOfMemory;
+    }
     mesh_.bindingCount = table_.bonesUsed();
     table_.fillBindings(mesh_);
     mesh_.skinName = objMeshName(path);
     mesh_.textureName = mesh_.skinName;
+    if (valueFault_)
+        return kDataError;
     // Corners without a texture line keep zero coordinates rather than an earlier mesh's.
     std::fill(mesh_.renderVertices.begin(), mesh_.renderVertices.end(), RenderVertex{});
     std::fill(mesh_.vertexBinding.begin(), mesh_.vertexBinding.end(), -1);
+    for (const ObjCornerTable::Corner& corner : table_.corners()) {
+        const auto v = static_cast<std::size_t>(corner.output);
+        mesh_.positions[v] = scratch_.positions[static_cast<std::size_t>(corner.position)];
+        mesh_.normals[v] = scratch_.normals[static_cast<std::size_t>(corner.normal)];
+        if (corner.texture >= 0) {
+            const auto& uv = scratch_.textures[static_cast<std::size_t>(corner.texture)];
+            mesh_.renderVertices[v].tu = uv[0];
+            mesh_.renderVertices[v].tv = uv[1];
+        }
+    }
+    for (Face& face : mesh_.faces) {
+        for (std::uint16_t& i : face.index)
+            i = static_cast<std::uint16_t>(table_.corner(i).output);
+    }
     return std::nullopt;
 }
 
@@ -372,7 +417,7 @@ void ObjImporter::planarTextureCoordinates() {
     }
 }
 
-// The whole file, read once: the three passes then cost no further reads. The buffer is sized
+// The whole file, read at once into one buffer that the import reads through. The buffer is sized
 // from the file's length, so a large file is read in one piece instead of being copied each time
 // the buffer grows; the length is only a hint (a folder opened as a stream reports one near 2^63,
 // and a file can grow while it is read).
@@ -430,17 +475,20 @@ Message importObj(Mesh& mesh, const std::filesystem::path& path, const Skeleton&
     // Buffers of very large files are not kept.
     constexpr std::size_t kLargestKept = std::size_t{64} << 20;
     thread_local std::vector<unsigned char> text;
+    thread_local ObjScratch scratch;
     Message message;
     if (!readWholeFile(path, text)) {
         message = kFailedToOpen;
     } else {
         const FilePtr companion = openFile(companionPath(path), "r");
-        ObjImporter importer(mesh, skeleton, text, companion == nullptr);
+        ObjImporter importer(mesh, skeleton, text, scratch, companion == nullptr);
         message = importer.run(companion.get(), path);
         mesh.loaded = !message;
     }
-    if (text.capacity() > kLargestKept)
+    if (text.capacity() > kLargestKept) {
         std::vector<unsigned char>().swap(text);
+        scratch = ObjScratch{};
+    }
     return message;
 }
 

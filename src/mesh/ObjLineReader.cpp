@@ -20,7 +20,7 @@ bool hasControlByte(std::uint64_t x) {
 std::size_t ObjLineReader::lineEnd(std::size_t from) const {
     const unsigned char* data = text_.data();
     const std::size_t size = text_.size();
-    // Lines are scanned eight bytes at a time: the import reads every byte three times.
+    // Lines are scanned eight bytes at a time: most of an OBJ file's bytes are inside lines.
     while (from + 8 <= size) {
         std::uint64_t word = 0;
         std::memcpy(&word, data + from, 8);

@@ -10,8 +10,7 @@ namespace kinemor {
 // Reads an OBJ file held in memory line by line with the rules of every text format of the
 // program (any byte below 32 ends a line, at most 1023 characters of a line are kept, runs of
 // spaces separate like one, lines without tokens are skipped), without the per-line clearing and
-// token search that a general tokenizer does: an import reads every line of a large file three
-// times.
+// token search that a general tokenizer does on every line of a large file.
 class ObjLineReader {
   public:
     static constexpr int kMaxLength = 1023;

@@ -89,6 +89,36 @@ TEST_F(ObjImportTest, OnePositionWithTwoNormalsMakesTwoVertices) {
     EXPECT_EQ(mesh.normals[3], (Vector3{0, 1, 0}));
 }
 
+TEST_F(ObjImportTest, CornersMayNameLinesFurtherOnAndImportAsIfTheyCameFirst) {
+    // The same faces and groups, once after the lines they name and once before them (one
+    // position carries ten corners, more than its chain is walked for, and a negative number
+    // still counts back from the lines met so far).
+    std::string values = std::string(kTriangle) + "v 7 7 7\n";
+    std::string faceLines = "g SPINE\nf 1/1/1 2/2/2 3/3/3\ng ROOT\nf 4/1/1 1/2/3 2/3/2\n";
+    for (int n = 1; n <= 3; ++n) {
+        for (int t = 1; t <= 3; ++t)
+            faceLines += "f 4/" + std::to_string(t) + "/" + std::to_string(n) + " 1/1/1 2/2/2\n";
+    }
+    faceLines += "f 4//3 3//2 1//1\n";
+    const std::string rev = std::string("SPINE\n") + kIdentityRecord + kIdentityRecord;
+    ASSERT_EQ(import(values + faceLines, rev.c_str()), std::nullopt);
+    const Mesh first = mesh;
+    const auto firstFaces = faces();
+    ASSERT_EQ(firstFaces.size(), 12u);
+    ASSERT_EQ(import(faceLines + values, rev.c_str()), std::nullopt);
+    EXPECT_EQ(mesh.realVertexCount, first.realVertexCount);
+    EXPECT_EQ(faces(), firstFaces);
+    EXPECT_EQ(mesh.positions, first.positions);
+    EXPECT_EQ(mesh.normals, first.normals);
+    EXPECT_EQ(mesh.renderVertices, first.renderVertices);
+    ASSERT_EQ(mesh.bindingCount, 2);
+    EXPECT_EQ(mesh.bindings[1].vertexCount, first.bindings[1].vertexCount);
+
+    const std::string backwards = "f -1/-1/-1 1/1/1 2/2/2\n";
+    EXPECT_EQ(import(backwards + values), "OBJ file data error");
+    EXPECT_EQ(import(values + backwards), std::nullopt);
+}
+
 TEST_F(ObjImportTest, WithoutTextureLinesCoordinatesSpanTheXYExtent) {
     ASSERT_EQ(import("v 0 0 0\nv 2 0 0\nv 1 4 0\nvn 0 0 1\nf 1//1 2//1 3//1\n"), std::nullopt);
     EXPECT_EQ(mesh.renderVertices[0].tu, 0.0f);
@@ -151,6 +181,13 @@ TEST_F(ObjImportTest, DamagedFilesGiveTheirMessagesAndLeaveTheMeshNotLoaded) {
         {"vn 0 0 1\nf 1 1 1\n", std::nullopt, "No data in OBJ file"},
         {t, std::nullopt, "No data in OBJ file"},
         {"v 0 0 0\nf 1 1 1\n", std::nullopt, "OBJ must include normal data"},
+        // A face line of fewer than three corners is found before anything else, a missing
+        // normal before a corner that names no line, and that before a wrong value line.
+        {"v 0 0 0\nf 1 1 1\nf 1 1\n", std::nullopt, "OBJ file data error"},
+        {"v 0 0 0\nf 0 1 9\nv 1 2\n", std::nullopt, "OBJ must include normal data"},
+        {"f 1//1 2//1 3//1\nvn 0 0 1\n", std::nullopt, "No data in OBJ file"},
+        {"f 1//1 2//1 3//1\nv 1 2\nv 0 0 0\nv 0 0 0\nvn 0 0 1\n", std::nullopt,
+         "OBJ file data error"},
         {t + "f 1 2\n", std::nullopt, "OBJ file data error"},
         {t + "v 1 2\nf 1 2 3\n", std::nullopt, "OBJ file data error"},
         {t + "v 1 2 3 4\nf 1 2 3\n", std::nullopt, "OBJ file data error"},
