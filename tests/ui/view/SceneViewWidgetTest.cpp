@@ -305,7 +305,7 @@ class SceneViewWidgetTest : public QObject {
         demo.redraw();
         QCOMPARE(demo.widget.sceneView().messageLine(), std::string("walk cycle"));
         ScratchFolder folder("shots");
-        demo.scene.ApplyCharacterChange(CharacterCode::Capture, 0, (folder / "text.bmp").string());
+        demo.scene.requestCapture((folder / "text.bmp").string(), false);
         demo.redraw();
         const std::string file = ScratchFolder::read(folder / "text.bmp");
         QCOMPARE(file.size(), std::size_t{54 + 320 * 240 * 3});
