@@ -7,12 +7,11 @@
 #include <string>
 
 #include "platform/Prompts.h"
-#include "scene/Scene.h"
 #include "platform/SilentPrompts.h"
+#include "scene/Scene.h"
 
 namespace kinemor {
 namespace {
-
 
 // Half the records a long chain of siblings in the first tree, half a deep chain of loops in the
 // second: both made every record's parent lookup walk the tree while ids were searched for.

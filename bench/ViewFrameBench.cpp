@@ -12,12 +12,12 @@
 
 #include "platform/Clock.h"
 #include "platform/Prompts.h"
+#include "platform/SilentPrompts.h"
 #include "scene/Scene.h"
 #include "view/DeviceHost.h"
 #include "view/SceneView.h"
 #include "view/gl/GlContextFormat.h"
 #include "view/gl/GlRenderDevice.h"
-#include "platform/SilentPrompts.h"
 
 namespace {
 
@@ -28,7 +28,6 @@ class StepClock final : public Clock {
     std::uint32_t milliseconds() const override { return now; }
     std::uint32_t now = 1000;
 };
-
 
 class OffscreenHost final : public DeviceHost {
   public:

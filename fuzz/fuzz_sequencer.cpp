@@ -17,9 +17,9 @@
 #include "FuzzInput.h"
 #include "animation/KeyframeFile.h"
 #include "platform/Prompts.h"
+#include "platform/SilentPrompts.h"
 #include "scene/Scene.h"
 #include "tools/DemoSkeletons.h"
-#include "platform/SilentPrompts.h"
 
 using namespace kinemor;
 

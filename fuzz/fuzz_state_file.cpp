@@ -8,8 +8,8 @@
 
 #include "FuzzInput.h"
 #include "platform/Prompts.h"
-#include "scene/Scene.h"
 #include "platform/SilentPrompts.h"
+#include "scene/Scene.h"
 
 using namespace kinemor;
 

@@ -237,7 +237,8 @@ Message decodeCfp(KeyframeAnimation& animation, std::span<const std::uint8_t> by
     // every pose is written while it is in cache and no buffer of the whole stream is needed.
     // A piece never crosses a block, whose poses lie one after the other.
     constexpr int kBlock = PoseBlock::kSize;
-    static_assert(sizeof(Pose) % sizeof(float) == 0, "poses of a block are a whole number of floats apart");
+    static_assert(sizeof(Pose) % sizeof(float) == 0,
+                  "poses of a block are a whole number of floats apart");
     constexpr std::size_t kStride = sizeof(Pose) / sizeof(float);
     for (int start = 0; start < frames;) {
         const int count = std::min(frames - start, kBlock - (first + start) % kBlock);

@@ -45,7 +45,8 @@ bool onTerminal() {
 // Shows "Converted <n> of <total> files" in place on standard error.
 class Progress {
   public:
-    explicit Progress(std::size_t total) : total_(total), shown_(total >= kProgressFrom && onTerminal()) {}
+    explicit Progress(std::size_t total)
+        : total_(total), shown_(total >= kProgressFrom && onTerminal()) {}
 
     void oneDone() {
         if (!shown_)
@@ -84,8 +85,8 @@ std::vector<BatchItem> batchItems(const std::vector<std::string>& inputs, const 
         const std::string name = nameWithoutExtension(input) + std::string(extension);
         // Two inputs must not race to write the same file.
         if (!names.insert(name).second) {
-            throw CLI::ValidationError("FILE", "two files would be written to " +
-                                                   (folder / name).string());
+            throw CLI::ValidationError("FILE",
+                                       "two files would be written to " + (folder / name).string());
         }
         items.push_back(BatchItem{input, folder / name});
     }

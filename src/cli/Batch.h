@@ -39,10 +39,10 @@ void addBatchOptions(CLI::App& command, BatchOptions& options, const std::string
 using Conversion = std::function<Message(CliContext&, const BatchItem&)>;
 
 // Loads the skeletons, then runs the conversions on up to `jobs` threads (0: one per core), each
-// thread with its own skeletons. A lone item reports a failure as its bare message, as every command does; in a
-// batch every failure is "<input>: <message>", in the order of the inputs, and the others are
-// still converted. On a terminal a progress line shows on standard error when more than a few
-// files are given. Gives the exit status.
+// thread with its own skeletons. A lone item reports a failure as its bare message, as every
+// command does; in a batch every failure is "<input>: <message>", in the order of the inputs, and
+// the others are still converted. On a terminal a progress line shows on standard error when more
+// than a few files are given. Gives the exit status.
 int runBatch(CliContext& context, const std::vector<BatchItem>& items, unsigned jobs,
              const Conversion& convert);
 

@@ -179,10 +179,9 @@ void addSkillCommands(CLI::App& app, CliContext& context, Command& run) {
             auto items = std::make_shared<std::vector<BatchItem>>(
                 batchItems(o->batch.files, o->batch.out, ".kfd"));
             run = [&context, o, items] {
-                return runBatch(context, *items, o->batch.jobs,
-                                [o](const CliContext& c, const BatchItem& item) {
-                                    return toKfd(c, *o, item);
-                                });
+                return runBatch(
+                    context, *items, o->batch.jobs,
+                    [o](const CliContext& c, const BatchItem& item) { return toKfd(c, *o, item); });
             };
         });
     }

@@ -17,8 +17,9 @@ void freeChain(std::unique_ptr<PoseBlock> head) {
 
 // Released blocks wait here for the next list that grows on the same thread. They stay allocated
 // while the thread runs and are freed when its pool goes at thread exit. Each thread has its own
-// pool: a reused block keeps its old poses, so a shared pool would let one loader thread's leftovers
-// show in what another thread reads, and the same load would give different results by timing.
+// pool: a reused block keeps its old poses, so a shared pool would let one loader thread's
+// leftovers show in what another thread reads, and the same load would give different results by
+// timing.
 struct PosePool {
     std::mutex lock;
     std::unique_ptr<PoseBlock> head;

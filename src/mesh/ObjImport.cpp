@@ -435,7 +435,7 @@ bool readWholeFile(const std::filesystem::path& path, std::vector<unsigned char>
     }
     bytes.clear();
     bytes.resize(length >= 0 && length < kLargestHint ? static_cast<std::size_t>(length) + 1
-                                                       : std::size_t{65536});
+                                                      : std::size_t{65536});
     std::size_t used = 0;
     for (;;) {
         const std::size_t wanted = bytes.size() - used;

@@ -15,16 +15,10 @@ class SilentPrompts : public Prompts {
     std::optional<std::uint32_t> chooseColour(std::uint32_t) override { return {}; }
     void about() override {}
     std::optional<SelectPoseResult> selectPose(const SelectPoseRequest&) override { return {}; }
-    std::optional<SubsetDefinition> selectSubset(const SelectSubsetRequest&) override {
-        return {};
-    }
+    std::optional<SubsetDefinition> selectSubset(const SelectSubsetRequest&) override { return {}; }
     std::optional<std::string> inputName() override { return {}; }
-    std::optional<AddKeyFrameResult> addKeyFrame(const AddKeyFrameRequest&) override {
-        return {};
-    }
-    std::optional<NewKeyFrameResult> newKeyFrame(const NewKeyFrameRequest&) override {
-        return {};
-    }
+    std::optional<AddKeyFrameResult> addKeyFrame(const AddKeyFrameRequest&) override { return {}; }
+    std::optional<NewKeyFrameResult> newKeyFrame(const NewKeyFrameRequest&) override { return {}; }
     std::optional<ChangePropResult> changeProp(const ChangePropRequest&) override { return {}; }
     std::optional<int> inputValue(const IntValueRequest&) override { return {}; }
     std::optional<int> selectSkill(const SelectSkillRequest&) override { return {}; }

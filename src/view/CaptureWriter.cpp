@@ -131,8 +131,8 @@ Message writeCapture(const std::filesystem::path& path, const TargetPixels& pixe
         // Rows the target claims must lie inside the bytes it handed over.
         const std::uint64_t rowBytes = static_cast<std::uint64_t>(pixels.width) * bytesPerPixel;
         if (pixels.pitch < 0 || static_cast<std::uint64_t>(pixels.pitch) < rowBytes ||
-            static_cast<std::uint64_t>(pixels.pitch) * static_cast<std::uint64_t>(pixels.height -
-                                                                                  1) +
+            static_cast<std::uint64_t>(pixels.pitch) *
+                        static_cast<std::uint64_t>(pixels.height - 1) +
                     rowBytes >
                 pixels.bytes.size()) {
             return kFailedToLockSurface;
@@ -149,11 +149,12 @@ Message writeCapture(const std::filesystem::path& path, const TargetPixels& pixe
         std::vector<std::uint8_t> row(static_cast<std::size_t>(size.width) * 3);
         for (int y = size.height - 1; y >= 0 && written; --y) {
             const std::uint8_t* source =
-                pixels.bytes.data() + static_cast<std::size_t>(y * step) *
-                                          static_cast<std::size_t>(pixels.pitch);
+                pixels.bytes.data() +
+                static_cast<std::size_t>(y * step) * static_cast<std::size_t>(pixels.pitch);
             for (int x = 0; x < size.width; ++x) {
                 captureChannels(source + static_cast<std::size_t>(x * step * bytesPerPixel),
-                                pixels.bitsPerPixel, formats, &row[static_cast<std::size_t>(x) * 3]);
+                                pixels.bitsPerPixel, formats,
+                                &row[static_cast<std::size_t>(x) * 3]);
             }
             written = std::fwrite(row.data(), 1, row.size(), file.file()) == row.size();
         }

@@ -31,7 +31,8 @@ class FrameStatistics {
     std::int64_t freeTime_ = 0;
 };
 
-// "%7.02f fps [%dx%dx%d]  Free %dms": 30 frames per second read "  30.00 fps [640x480x32]  Free 5ms".
+// "%7.02f fps [%dx%dx%d]  Free %dms": 30 frames per second read "  30.00 fps [640x480x32]  Free
+// 5ms".
 std::string statisticsLine(float fps, const RenderTargetDescription& target, std::int64_t free);
 
 }  // namespace kinemor

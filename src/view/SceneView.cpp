@@ -20,9 +20,9 @@ constexpr int kMinimumTargetSide = 32;
 
 // Changes the view takes itself; a raised one means the next tick has something to show.
 constexpr SceneChange kViewChanges[] = {
-    SceneChange::AmbientSetting, SceneChange::CameraSetting,  SceneChange::Light1Setting,
-    SceneChange::Light2Setting,  SceneChange::Light3Setting,  SceneChange::BackdropChanged,
-    SceneChange::LoadError,      SceneChange::Refresh,        SceneChange::CaptureFull,
+    SceneChange::AmbientSetting, SceneChange::CameraSetting, SceneChange::Light1Setting,
+    SceneChange::Light2Setting,  SceneChange::Light3Setting, SceneChange::BackdropChanged,
+    SceneChange::LoadError,      SceneChange::Refresh,       SceneChange::CaptureFull,
     SceneChange::CaptureHalf,    SceneChange::MessageChanged};
 
 }  // namespace
@@ -178,7 +178,8 @@ bool SceneView::wantsFrame() const {
         if (scene_.changeRaised(change))
             return true;
     }
-    if (scene_.lights().rotation == 1 || scene_.lights().rotation == 2 || scene_.sequencer.running())
+    if (scene_.lights().rotation == 1 || scene_.lights().rotation == 2 ||
+        scene_.sequencer.running())
         return true;
     for (const Character& c : scene_.characters) {
         if (!c.hidden && c.animation.mode() != AnimationMode::Static)
@@ -188,11 +189,10 @@ bool SceneView::wantsFrame() const {
 }
 
 int SceneView::millisecondsToNextTick() const {
-    const std::int64_t since = clockTime_ + static_cast<std::uint32_t>(clock_.milliseconds() -
-                                                                       lastClock_) -
-                               lastTick_;
-    return static_cast<int>(std::clamp<std::int64_t>(kTickMilliseconds - since, 0,
-                                                     kTickMilliseconds));
+    const std::int64_t since =
+        clockTime_ + static_cast<std::uint32_t>(clock_.milliseconds() - lastClock_) - lastTick_;
+    return static_cast<int>(
+        std::clamp<std::int64_t>(kTickMilliseconds - since, 0, kTickMilliseconds));
 }
 
 bool SceneView::Tick() {
@@ -265,10 +265,9 @@ void SceneView::drawTexts() {
     RenderDevice& d = *device();
     statistics_.countFrame(now());
     if (showStats_) {
-        d.drawText(0, 0,
-                   statisticsLine(statistics_.framesPerSecond(), target_,
-                                  statistics_.averageFree()),
-                   textColour_);
+        d.drawText(
+            0, 0, statisticsLine(statistics_.framesPerSecond(), target_, statistics_.averageFree()),
+            textColour_);
     }
     if (loading_)
         d.drawText(10, target_.height / 2, kLoadingText, textColour_);

@@ -102,7 +102,8 @@ Message SceneView::MoveScene(double) {
 
 void SceneView::applyLight(int index) {
     RenderDevice& d = *device();
-    const ViewSetting& s = scene_.lights().settings[static_cast<std::size_t>(kLight1Setting + index)];
+    const ViewSetting& s =
+        scene_.lights().settings[static_cast<std::size_t>(kLight1Setting + index)];
     if (!s.flag) {
         if (d.lightEnabled(index))
             d.enableLight(index, false);
@@ -210,8 +211,8 @@ void SceneView::startCapture(bool half) {
     // becomes a series: counting up any other name would change its letters.
     if (animation.mode() != AnimationMode::Static && scene_.speedChoice != kSpeedSingleStep &&
         hasCaptureNumber(captureName_)) {
-        captureFrames_ = scene_.stepPerFrame > 0 ? animation.totalFrames() / scene_.stepPerFrame
-                                                 : 0;
+        captureFrames_ =
+            scene_.stepPerFrame > 0 ? animation.totalFrames() / scene_.stepPerFrame : 0;
     }
 }
 

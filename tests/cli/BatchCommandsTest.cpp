@@ -69,9 +69,8 @@ TEST_F(BatchCommands, ManyFilesGiveWhatSingleRunsGive) {
         }
     }
 
-    const std::vector<std::string> meshes = {writeMesh("head.bmf", 0.0f),
-                                             writeMesh("hand.skn", 0.5f),
-                                             writeMesh("foot.SKN.skn", 1.5f)};
+    const std::vector<std::string> meshes = {
+        writeMesh("head.bmf", 0.0f), writeMesh("hand.skn", 0.5f), writeMesh("foot.SKN.skn", 1.5f)};
     const CliResult r = run({"to-skn", meshes[0], meshes[1], meshes[2], "-o", file("meshes")});
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> names = {"head", "hand", "foot.SKN"};

@@ -87,13 +87,14 @@ TEST(TextOutput, WritesPrintfsBytes) {
     const std::string text = written([](TextOutput& out) {
         out.text("Time ").integer(-17).character('\n');
         out.text("| ").fixed(1.5f, 6, 9).character(' ').fixed(-0.25f, 6, 9).text(" |\n");
-        out.fixed(-123456.5f, 6, 9).character(' ').fixed(std::numeric_limits<float>::quiet_NaN(),
-                                                          6, 9);
+        out.fixed(-123456.5f, 6, 9)
+            .character(' ')
+            .fixed(std::numeric_limits<float>::quiet_NaN(), 6, 9);
         out.character(' ').integer(INT64_MIN).character(' ').integer(INT64_MAX);
     });
     char expected[256];
-    std::snprintf(expected, sizeof expected,
-                  "Time %d\n| %9.6f %9.6f |\n%9.6f %9.6f %lld %lld", -17, 1.5, -0.25, -123456.5,
+    std::snprintf(expected, sizeof expected, "Time %d\n| %9.6f %9.6f |\n%9.6f %9.6f %lld %lld", -17,
+                  1.5, -0.25, -123456.5,
                   static_cast<double>(std::numeric_limits<float>::quiet_NaN()),
                   static_cast<long long>(INT64_MIN), static_cast<long long>(INT64_MAX));
     EXPECT_EQ(text, expected);

@@ -151,8 +151,7 @@ bool RecordingDevice::lightEnabled(int index) const {
     return validLight(index) && lightsOn[static_cast<std::size_t>(index)];
 }
 
-std::unique_ptr<BackdropSurface> RecordingDevice::loadBackdrop(
-    const std::filesystem::path& path) {
+std::unique_ptr<BackdropSurface> RecordingDevice::loadBackdrop(const std::filesystem::path& path) {
     frameLog.push_back("load backdrop " + path.string());
     const auto found = backdropPictures.find(path.string());
     if (found == backdropPictures.end())

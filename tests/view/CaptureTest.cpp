@@ -39,10 +39,10 @@ TEST(CaptureNames, FirstNameOfASeries) {
         const char* path;
         const char* first;
     };
-    for (const Case c : {Case{"walk.bmp", "walk0000.bmp"}, Case{"walk0012.bmp", "walk0000.bmp"},
-                         Case{"/d/take123456.bmp", "/d/take120000.bmp"},
-                         Case{"run", "run0000.bmp"}, Case{"/d.x/run", "/d.x/run0000.bmp"},
-                         Case{"pic.jpeg", "pic.jpeg0000.bmp"}}) {
+    for (const Case c :
+         {Case{"walk.bmp", "walk0000.bmp"}, Case{"walk0012.bmp", "walk0000.bmp"},
+          Case{"/d/take123456.bmp", "/d/take120000.bmp"}, Case{"run", "run0000.bmp"},
+          Case{"/d.x/run", "/d.x/run0000.bmp"}, Case{"pic.jpeg", "pic.jpeg0000.bmp"}}) {
         EXPECT_EQ(firstCaptureName(c.path), c.first) << c.path;
     }
 }
@@ -54,13 +54,13 @@ TEST(CaptureNames, CountingUpOnlyTouchesTheFourDigits) {
         const char* next;
         bool wrapped;
     };
-    for (const Case c : {Case{"walk0000.bmp", true, "walk0001.bmp", false},
-                         Case{"a0009.bmp", true, "a0010.bmp", false},
-                         Case{"/x/9/a0999.bmp", true, "/x/9/a1000.bmp", false},
-                         Case{"shot9999.bmp", true, "shot0000.bmp", true},
-                         Case{"pose.bmp", false, "pose.bmp", false},
-                         Case{"ab1x.bmp", false, "ab1x.bmp", false},
-                         Case{"0.bmp", false, "0.bmp", false}}) {
+    for (const Case c :
+         {Case{"walk0000.bmp", true, "walk0001.bmp", false},
+          Case{"a0009.bmp", true, "a0010.bmp", false},
+          Case{"/x/9/a0999.bmp", true, "/x/9/a1000.bmp", false},
+          Case{"shot9999.bmp", true, "shot0000.bmp", true},
+          Case{"pose.bmp", false, "pose.bmp", false}, Case{"ab1x.bmp", false, "ab1x.bmp", false},
+          Case{"0.bmp", false, "0.bmp", false}}) {
         std::string name = c.name;
         bool wrapped = false;
         EXPECT_EQ(advanceCaptureNumber(name, wrapped), c.counted) << c.name;
@@ -85,8 +85,8 @@ TEST(CaptureWriter, SizesAndExactFileLengths) {
     EXPECT_EQ(half.size(), 54u + 320u * 240u * 3u);
     EXPECT_EQ(full.substr(0, 2), "BM");
     const std::vector<std::pair<std::size_t, std::uint32_t>> header = {
-        {2, 921654}, {6, 0}, {10, 54}, {14, 40}, {18, 640}, {22, 480}, {26, 1 | 24 << 16},
-        {30, 0},     {34, 921600}, {38, 0}, {42, 0}, {46, 0}, {50, 0}};
+        {2, 921654}, {6, 0},       {10, 54}, {14, 40}, {18, 640}, {22, 480}, {26, 1 | 24 << 16},
+        {30, 0},     {34, 921600}, {38, 0},  {42, 0},  {46, 0},   {50, 0}};
     for (const auto& [at, value] : header)
         EXPECT_EQ(le32(full, at), value) << "offset " << at;
     EXPECT_EQ(le32(half, 18), 320u);
@@ -153,8 +153,7 @@ TEST(CaptureWriter, ChannelFormsAndOrders) {
 TEST(CaptureWriter, RefusalsLeaveNoFile) {
     ScratchFolder folder("capture");
     TargetPixels target = gradient(16, 8);
-    EXPECT_EQ(writeCapture(folder / "no" / "such" / "x.bmp", target, false, {}),
-              kFailedToOpenFile);
+    EXPECT_EQ(writeCapture(folder / "no" / "such" / "x.bmp", target, false, {}), kFailedToOpenFile);
     target.bitsPerPixel = 8;
     EXPECT_EQ(writeCapture(folder / "low.bmp", target, false, {}), kCaptureNeedsColour);
     target = gradient(16, 8);
@@ -214,7 +213,10 @@ TEST(CaptureSeries, FilesPerAnimationSpeedAndName) {
         {"a static pose", 0, kSpeedNormal, "pose.bmp", {"pose.bmp"}},
         // A name without a number is never counted up, whatever plays.
         {"unnumbered name", 40, kSpeedNormal, "pose.bmp", {"pose.bmp"}},
-        {"a series ends before its number wraps", 40, kSpeedNormal, "shot9998.bmp",
+        {"a series ends before its number wraps",
+         40,
+         kSpeedNormal,
+         "shot9998.bmp",
          {"shot9998.bmp", "shot9999.bmp"}},
     };
     for (const Case& c : cases) {
@@ -261,11 +263,10 @@ TEST(CaptureSeries, FailuresStopTheSeriesWithOneMessage) {
         int bits;
         const char* message;
     };
-    for (const Case c :
-         {Case{"folder missing", true, false, 32, "Failed to open file"},
-          Case{"target cannot be read", false, true, 32, "Failed to lock surface"},
-          Case{"too few colours", false, false, 8,
-               "Screen capture not allowed for less than 16 bit-colour"}}) {
+    for (const Case c : {Case{"folder missing", true, false, 32, "Failed to open file"},
+                         Case{"target cannot be read", false, true, 32, "Failed to lock surface"},
+                         Case{"too few colours", false, false, 8,
+                              "Screen capture not allowed for less than 16 bit-colour"}}) {
         SCOPED_TRACE(c.what);
         CaptureHarness h;
         h.device().failReads = c.failReads;
@@ -277,9 +278,9 @@ TEST(CaptureSeries, FailuresStopTheSeriesWithOneMessage) {
             h.tick();
         EXPECT_EQ(h.view.captureFrames(), 0);
         EXPECT_TRUE(h.files().empty());
-        EXPECT_EQ(h.prompts.shown, (std::vector<ScriptedPrompts::Shown>{
-                                       {c.message, "Screen Capture failure",
-                                        PromptIcon::Warning}}));
+        EXPECT_EQ(h.prompts.shown,
+                  (std::vector<ScriptedPrompts::Shown>{
+                      {c.message, "Screen Capture failure", PromptIcon::Warning}}));
     }
 }
 

@@ -63,9 +63,16 @@ TEST(SceneViewStart, FailuresAndTheSoftwareRetry) {
     const Message createFails = "Couldn't create the D3DDevice";
     const std::vector<Case> cases = {
         {"hardware fails, software starts quietly", true, {createFails}, true, {false, true}, {}},
-        {"software device fails: no retry", false, {createFails}, false, {false},
+        {"software device fails: no retry",
+         false,
+         {createFails},
+         false,
+         {false},
          {{"Couldn't create the D3DDevice", "Initialisation error", PromptIcon::Warning}}},
-        {"both fail", true, {createFails, "Error: Couldn't create a ZBuffer surface"}, false,
+        {"both fail",
+         true,
+         {createFails, "Error: Couldn't create a ZBuffer surface"},
+         false,
          {false, true},
          {{"Error: Couldn't create a ZBuffer surface", "Initialisation error",
            PromptIcon::Warning}}},
@@ -368,7 +375,7 @@ TEST(SceneViewDraw, FrameOrderClearColourAndTextColour) {
     d.frameLog.clear();
     ASSERT_TRUE(h.tick());
     EXPECT_EQ(d.frameLog, (std::vector<std::string>{"view", "clear 00102030", "begin", "end",
-                                                   "text 10 240 00efdfcf hello", "present"}));
+                                                    "text 10 240 00efdfcf hello", "present"}));
 }
 
 TEST(SceneViewDraw, MessageLineAndLoadErrors) {
@@ -449,9 +456,9 @@ TEST(SceneViewDraw, ABackdropThatDoesNotLoadIsReported) {
     EXPECT_FALSE(h.view.hasBackdrop());
     EXPECT_TRUE(h.view.backdropPath().empty());
     EXPECT_FALSE(h.scene.lights().backdropLoaded);
-    EXPECT_EQ(h.prompts.shown, (std::vector<ScriptedPrompts::Shown>{
-                                   {"Failed to load backdrop", "/pics/broken.bmp",
-                                    PromptIcon::Warning}}));
+    EXPECT_EQ(h.prompts.shown,
+              (std::vector<ScriptedPrompts::Shown>{
+                  {"Failed to load backdrop", "/pics/broken.bmp", PromptIcon::Warning}}));
 }
 
 TEST(SceneViewDraw, InitFailureNeverDrawsFigures) {

@@ -50,7 +50,8 @@ MainWindow::MainWindow(MainWindowOptions options)
     // opens in the desktop's browser.
     scene_->programFolder = QCoreApplication::applicationDirPath().toStdString();
     scene_->setDocumentOpener([](const std::filesystem::path& page) {
-        return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(page.string())));
+        return QDesktopServices::openUrl(
+            QUrl::fromLocalFile(QString::fromStdString(page.string())));
     });
     if (options_.settingsPath.isEmpty())
         options_.settingsPath = SettingsFile::defaultPath();

@@ -3,8 +3,8 @@
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 
-#include <cstdlib>
 #include <unistd.h>
+#include <cstdlib>
 
 namespace kinemor::gl {
 

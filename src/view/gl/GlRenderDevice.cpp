@@ -170,8 +170,7 @@ void GlRenderDevice::resize(int width, int height) {
 void GlRenderDevice::blitTo(unsigned target, int width, int height) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
-    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
-                      GL_NEAREST);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, target);
 }
 
@@ -207,8 +206,7 @@ void GlRenderDevice::setLight(int index, const DirectionalLight& light) {
 }
 
 DirectionalLight GlRenderDevice::light(int index) const {
-    return index >= 0 && index < 3 ? lights_[static_cast<std::size_t>(index)]
-                                   : DirectionalLight{};
+    return index >= 0 && index < 3 ? lights_[static_cast<std::size_t>(index)] : DirectionalLight{};
 }
 
 void GlRenderDevice::enableLight(int index, bool on) {
@@ -346,8 +344,8 @@ void GlRenderDevice::drawQuad(unsigned texture, float x, float y, float w, float
     const float top = 1.0f - 2.0f * y / static_cast<float>(height_);
     const float bottom = 1.0f - 2.0f * (y + h) / static_cast<float>(height_);
     // Texture row 0 is the top of the picture.
-    const float quad[16] = {left,  top, 0, 0, right, top, 1, 0,
-                            left,  bottom, 0, 1, right, bottom, 1, 1};
+    const float quad[16] = {left, top,    0, 0, right, top,    1, 0,
+                            left, bottom, 0, 1, right, bottom, 1, 1};
     bindTarget();
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
@@ -381,7 +379,8 @@ void GlRenderDevice::paintTexts() {
     const QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     const QFontMetrics metrics(font);
     for (const QueuedText& t : texts_) {
-        const QString text = QString::fromLatin1(t.text.data(), static_cast<qsizetype>(t.text.size()));
+        const QString text =
+            QString::fromLatin1(t.text.data(), static_cast<qsizetype>(t.text.size()));
         const int w = std::max(1, metrics.horizontalAdvance(text));
         const int h = std::max(1, metrics.height());
         QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
@@ -465,8 +464,8 @@ std::optional<Bitmap> GlRenderDevice::loadBitmap(const std::filesystem::path& pa
 
 std::unique_ptr<TextureSurface> GlRenderDevice::createTextureSurface(
     const TextureSurfaceDescription& description) {
-    if (description.width <= 0 || description.height <= 0 ||
-        description.width > maxTextureSize_ || description.height > maxTextureSize_) {
+    if (description.width <= 0 || description.height <= 0 || description.width > maxTextureSize_ ||
+        description.height > maxTextureSize_) {
         return nullptr;
     }
     GLenum internal = GL_RGBA8;

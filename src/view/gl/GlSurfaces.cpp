@@ -22,8 +22,8 @@ GlTextureSurface::~GlTextureSurface() {
 
 bool GlTextureSurface::copyBitmap(const Bitmap& bitmap) {
     if (!link_->alive || bitmap.width <= 0 || bitmap.height <= 0 ||
-        bitmap.rgb.size() < static_cast<std::size_t>(bitmap.width) *
-                                static_cast<std::size_t>(bitmap.height) * 3) {
+        bitmap.rgb.size() <
+            static_cast<std::size_t>(bitmap.width) * static_cast<std::size_t>(bitmap.height) * 3) {
         return false;
     }
     link_->makeCurrent();

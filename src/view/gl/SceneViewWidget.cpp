@@ -96,8 +96,8 @@ Message SceneViewWindow::createDevice(bool) {
     if (!context())
         return kInvalidArguments;
     const QSurfaceFormat format = context()->format();
-    const int colourBits = format.redBufferSize() + format.greenBufferSize() +
-                           format.blueBufferSize();
+    const int colourBits =
+        format.redBufferSize() + format.greenBufferSize() + format.blueBufferSize();
     if (colourBits > 0 && colourBits <= 8)
         return kPalettesNotSupported;
     device_ = std::make_unique<GlRenderDevice>(

@@ -157,8 +157,9 @@ int main(int argc, char* argv[]) {
     save(window, out, "editor");
 
     // Every menu of the menu bar, opened below its title.
-    const char* const menuNames[] = {"menu-file",  "menu-static", "menu-keyframe", "menu-animation",
-                                     "menu-props", "menu-exchange", "menu-help"};
+    const char* const menuNames[] = {"menu-file",      "menu-static", "menu-keyframe",
+                                     "menu-animation", "menu-props",  "menu-exchange",
+                                     "menu-help"};
     const QList<QAction*> titles = window.menuBar()->actions();
     for (int i = 0; i < titles.size() && i < 7; ++i) {
         QMenu* menu = titles[i]->menu();

@@ -29,9 +29,7 @@ namespace {
 struct Pixel {
     int b, g, r;
     bool operator==(const Pixel&) const = default;
-    bool operator<(const Pixel& o) const {
-        return std::tie(b, g, r) < std::tie(o.b, o.g, o.r);
-    }
+    bool operator<(const Pixel& o) const { return std::tie(b, g, r) < std::tie(o.b, o.g, o.r); }
 };
 
 Pixel at(const TargetPixels& p, int x, int y) {
@@ -215,7 +213,12 @@ class SceneViewWidgetTest : public QObject {
             // The square is about 100 pixels high; a quarter of it above and below the centre.
             const Pixel upper = at(p, p.width / 2, p.height / 2 - 25);
             const Pixel lower = at(p, p.width / 2, p.height / 2 + 25);
-            QVERIFY2(upper.r > 200 && upper.b < 50, (std::to_string(bits) + " upper " + std::to_string(upper.r) + "," + std::to_string(upper.g) + "," + std::to_string(upper.b) + " lower " + std::to_string(lower.r) + "," + std::to_string(lower.g) + "," + std::to_string(lower.b)).c_str());
+            QVERIFY2(upper.r > 200 && upper.b < 50,
+                     (std::to_string(bits) + " upper " + std::to_string(upper.r) + "," +
+                      std::to_string(upper.g) + "," + std::to_string(upper.b) + " lower " +
+                      std::to_string(lower.r) + "," + std::to_string(lower.g) + "," +
+                      std::to_string(lower.b))
+                         .c_str());
             QVERIFY2(lower.b > 200 && lower.r < 50, std::to_string(bits).c_str());
         }
         demo.widget.doneCurrent();

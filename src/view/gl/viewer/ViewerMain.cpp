@@ -40,18 +40,27 @@ class ViewerPrompts final : public kinemor::Prompts {
     }
     std::optional<std::uint32_t> chooseColour(std::uint32_t) override { return std::nullopt; }
     void about() override {}
-    std::optional<kinemor::SelectPoseResult> selectPose(const kinemor::SelectPoseRequest&) override { return {}; }
-    std::optional<kinemor::SubsetDefinition> selectSubset(const kinemor::SelectSubsetRequest&) override {
+    std::optional<kinemor::SelectPoseResult> selectPose(
+        const kinemor::SelectPoseRequest&) override {
+        return {};
+    }
+    std::optional<kinemor::SubsetDefinition> selectSubset(
+        const kinemor::SelectSubsetRequest&) override {
         return {};
     }
     std::optional<std::string> inputName() override { return {}; }
-    std::optional<kinemor::AddKeyFrameResult> addKeyFrame(const kinemor::AddKeyFrameRequest&) override {
+    std::optional<kinemor::AddKeyFrameResult> addKeyFrame(
+        const kinemor::AddKeyFrameRequest&) override {
         return {};
     }
-    std::optional<kinemor::NewKeyFrameResult> newKeyFrame(const kinemor::NewKeyFrameRequest&) override {
+    std::optional<kinemor::NewKeyFrameResult> newKeyFrame(
+        const kinemor::NewKeyFrameRequest&) override {
         return {};
     }
-    std::optional<kinemor::ChangePropResult> changeProp(const kinemor::ChangePropRequest&) override { return {}; }
+    std::optional<kinemor::ChangePropResult> changeProp(
+        const kinemor::ChangePropRequest&) override {
+        return {};
+    }
     std::optional<int> inputValue(const kinemor::IntValueRequest&) override { return {}; }
     std::optional<int> selectSkill(const kinemor::SelectSkillRequest&) override { return {}; }
 };
@@ -69,21 +78,23 @@ int main(int argc, char** argv) {
     parser.addHelpOption();
     const QCommandLineOption data("data", "Folder that holds GameData.", "DIR");
     const QCommandLineOption arrangement(
-        "arrangement", "How the figures stand: 0 two, 1 two offset, 2 Sim1, 3 Sim2, 4 facing.",
-        "N", "1");
+        "arrangement", "How the figures stand: 0 two, 1 two offset, 2 Sim1, 3 Sim2, 4 facing.", "N",
+        "1");
     const QCommandLineOption turntable("turntable", "0 stopped, 1 slow, 2 fast.", "N", "0");
     const QCommandLineOption stats("stats", "Show the statistics line.");
     const QCommandLineOption lights("lights", "Switch the three directional lights on.");
-    const QCommandLineOption camera("camera", "Camera direction and elevation in degrees, then zoom and offset.",
-                                    "DIR,ELEV[,ZOOM,OFFSET]");
+    const QCommandLineOption camera(
+        "camera", "Camera direction and elevation in degrees, then zoom and offset.",
+        "DIR,ELEV[,ZOOM,OFFSET]");
     const QCommandLineOption size("size", "Size of the view in pixels.", "WxH", "1024x768");
     parser.addOptions({data, arrangement, turntable, stats, lights, camera, size});
     parser.process(app);
 
     std::filesystem::path folder =
-        parser.isSet(data) ? std::filesystem::path(parser.value(data).toLocal8Bit().toStdString())
-                           : std::filesystem::path(
-                                 QCoreApplication::applicationDirPath().toLocal8Bit().toStdString());
+        parser.isSet(data)
+            ? std::filesystem::path(parser.value(data).toLocal8Bit().toStdString())
+            : std::filesystem::path(
+                  QCoreApplication::applicationDirPath().toLocal8Bit().toStdString());
 
     kinemor::Scene scene;
     ViewerPrompts prompts;
