@@ -15,8 +15,8 @@ namespace {
 
 constexpr int kFrameMilliseconds = 33;
 
-// Stands in the right pane until the OpenGL view joins the editor: shows the background colour
-// and the message line, so the window and the panel can be used and tested on their own.
+// Stands in the right pane where OpenGL is kept out: shows the background colour and the
+// message line, so the window and the panel can still be used.
 class PlaceholderView final : public QWidget, public ViewPane {
   public:
     PlaceholderView(Scene& scene, QWidget* parent) : QWidget(parent), scene_(scene) {
