@@ -345,29 +345,35 @@ class SceneViewWidgetTest : public QObject {
                 .toImage()
                 .convertToFormat(QImage::Format_RGB32);
         };
-        const QImage before = shown();
-        QCOMPARE(before.size(), frame.size());
         // The rasteriser may draw a pixel of the window one step apart from the read-back.
-        int differing = 0;
-        for (int y = 0; y < frame.height(); ++y) {
-            for (int x = 0; x < frame.width(); ++x) {
-                const QRgb a = before.pixel(x, y);
-                const QRgb b = frame.pixel(x, y);
-                differing += std::abs(qRed(a) - qRed(b)) > 1 ||
-                                     std::abs(qGreen(a) - qGreen(b)) > 1 ||
-                                     std::abs(qBlue(a) - qBlue(b)) > 1
-                                 ? 1
-                                 : 0;
+        auto differingFromFrame = [&frame](const QImage& image) {
+            if (image.size() != frame.size())
+                return -1;
+            int differing = 0;
+            for (int y = 0; y < frame.height(); ++y) {
+                for (int x = 0; x < frame.width(); ++x) {
+                    const QRgb a = image.pixel(x, y);
+                    const QRgb b = frame.pixel(x, y);
+                    differing += std::abs(qRed(a) - qRed(b)) > 1 ||
+                                         std::abs(qGreen(a) - qGreen(b)) > 1 ||
+                                         std::abs(qBlue(a) - qBlue(b)) > 1
+                                     ? 1
+                                     : 0;
+                }
             }
-        }
-        QCOMPARE(differing, 0);
+            return differing;
+        };
+        // The window system shows a swapped frame when it gets to it: wait for the picture,
+        // never for a time.
+        QTRY_COMPARE_WITH_TIMEOUT(differingFromFrame(shown()), 0, 30000);
+        const QImage before = shown();
         QVERIFY(frame.pixel(160, 120) != frame.pixel(0, 0) ||
                 frame.pixel(160, 60) != frame.pixel(0, 0));
         // A paint of Qt's own (an expose) draws the last frame again; time does not move.
         QSignalSpy swapped(demo.widget.glWindow(), &QOpenGLWindow::frameSwapped);
         demo.widget.glWindow()->update();
-        QVERIFY(swapped.wait(5000));
-        QCOMPARE(shown(), before);
+        QVERIFY(swapped.wait(30000));
+        QTRY_COMPARE_WITH_TIMEOUT(shown(), before, 30000);
         QCOMPARE(demo.widget.grabFramebuffer(), frame);
     }
 
