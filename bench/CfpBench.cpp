@@ -114,6 +114,21 @@ void DecodeStreamOnly(benchmark::State& state) {
 }
 BENCHMARK(DecodeStreamOnly)->Unit(benchmark::kMillisecond);
 
+// The validating scan that finds where every channel starts, which decoding into an animation
+// runs before any frame is allocated.
+void LocateChannels(benchmark::State& state) {
+    const Skill& s = skill();
+    std::vector<CfpCodec::Cursor> starts(static_cast<std::size_t>(s.channels));
+    for (auto _ : state) {
+        if (!CfpCodec::locateChannels(s.bytes, kFrames, starts))
+            state.SkipWithError("locate failed");
+        benchmark::DoNotOptimize(starts.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(s.bytes.size()));
+}
+BENCHMARK(LocateChannels)->Unit(benchmark::kMillisecond);
+
 void EncodeAnimation(benchmark::State& state) {
     const Skill& s = skill();
     KeyframeAnimation animation;

@@ -121,68 +121,130 @@ bool CfpCodec::locateChannels(std::span<const std::uint8_t> bytes, std::size_t f
     // Overflow cannot happen for the callers' bounds, but a wrapped product would skip checks.
     if (channels != 0 && frames > UINT64_MAX / channels)
         return false;
-    std::uint64_t left = static_cast<std::uint64_t>(frames) * channels;
+    const std::uint64_t total = static_cast<std::uint64_t>(frames) * channels;
+    if (total == 0) {
+        std::fill(starts.begin(), starts.end(), Cursor{});
+        return p == end;
+    }
     // The scan leaves the values alone: where the last 0xFF before a channel stands is enough to
     // work out the value the channel starts from, and only a channel that does not open with
     // 0xFF needs it.
     constexpr std::size_t kNone = SIZE_MAX;
     std::vector<std::size_t> anchors(channels);
     std::size_t lastValue = kNone;
-    std::uint64_t runLeft = 0;
-    for (std::size_t c = 0; c < channels; ++c) {
-        starts[c] =
-            Cursor{static_cast<std::size_t>(p - begin), 0.0f, static_cast<std::uint32_t>(runLeft)};
-        anchors[c] = lastValue;
-        // Slots of this channel still to cover; a run may carry over into the next channel.
-        std::uint64_t want = frames;
-        const std::uint64_t carried = std::min(runLeft, want);
-        want -= carried;
-        runLeft -= carried;
-        left -= carried;
-        while (want > 0) {
-            // Delta codes fill one slot each, so a stretch of them is skipped in one step.
-            if (want >= 8 && end - p >= 8) {
-                const int deltas = leadingDeltas(p);
-                p += deltas;
-                want -= static_cast<unsigned>(deltas);
-                left -= static_cast<unsigned>(deltas);
-                if (deltas == 8)
-                    continue;
-            }
-            if (p == end)
-                return false;
-            const unsigned code = *p++;
-            if (code <= 0xFC) {
-                --want;
-                --left;
-            } else if (code == kValueCode) {
-                if (end - p < 4)
-                    return false;
-                lastValue = static_cast<std::size_t>(p - 1 - begin);
-                p += 4;
-                --want;
-                --left;
+    // The scan counts slots over the whole stream; channel c starts at slot c * frames.
+    std::uint64_t slot = 0;
+    std::size_t next = 1;  // the next channel whose start is still to be recorded
+    std::uint64_t boundary = frames;
+    starts[0] = Cursor{};
+    anchors[0] = kNone;
+    // Delta codes from p to q fill one slot each; a channel may start among them.
+    const auto crossDeltas = [&](const std::uint8_t* q) {
+        const auto k = static_cast<std::uint64_t>(q - p);
+        while (slot + k >= boundary && next < channels) {
+            starts[next] = Cursor{static_cast<std::size_t>(p - begin + (boundary - slot)), 0.0f, 0};
+            anchors[next] = lastValue;
+            ++next;
+            boundary += frames;
+        }
+        slot += k;
+        p = q;
+    };
+    // After the code that took the stream to `slot`: channels starting inside it (a run) or
+    // right after it begin at p, with what is left of the run.
+    const auto crossCode = [&] {
+        while (slot >= boundary && next < channels) {
+            starts[next] = Cursor{static_cast<std::size_t>(p - begin), 0.0f,
+                                  static_cast<std::uint32_t>(slot - boundary)};
+            anchors[next] = lastValue;
+            ++next;
+            boundary += frames;
+        }
+    };
+    // The fast part reads the stream 64 bytes at a time and visits only the codes other than
+    // deltas: which bytes are 0xFD..0xFF does not depend on where the scan stands, so the
+    // processor finds them ahead; a flagged byte inside an earlier code's float or count is
+    // passed over. Every code it visits has its payload inside the stream.
+    constexpr std::uint64_t kLow = 0x7F7F7F7F7F7F7F7FULL;
+    constexpr std::uint64_t kThrees = 0x0303030303030303ULL;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+    // Gathers the high bits of the eight bytes into one byte, first byte lowest.
+    constexpr std::uint64_t kGather = 0x0102040810204080ULL;
+    constexpr std::ptrdiff_t kChunk = 64;
+    const std::uint8_t* word = begin;
+    const std::uint8_t* const fastEnd = end - begin >= kChunk + 8 ? end - kChunk - 8 : begin;
+    for (; word < fastEnd; word += kChunk) {
+        std::uint64_t flagged = 0;
+        for (int i = 0; i < 8; ++i) {
+            std::uint64_t x = 0;
+            std::memcpy(&x, word + 8 * i, sizeof x);
+            // A byte is at least 0xFD exactly when its low seven bits plus three carry into its
+            // high bit and that bit is set; the sum never carries into the next byte.
+            const std::uint64_t high = ((x & kLow) + kThrees) & x & kHigh;
+            flagged |= ((high >> 7) * kGather >> 56) << (8 * i);
+        }
+        while (flagged != 0) {
+            const std::uint8_t* const q = word + std::countr_zero(flagged);
+            flagged &= flagged - 1;
+            if (q < p)
+                continue;
+            if (slot + static_cast<std::uint64_t>(q - p) >= total)
+                return false;  // the slots end before this code
+            crossDeltas(q);
+            const unsigned code = *q;
+            if (code == kValueCode) {
+                lastValue = static_cast<std::size_t>(q - begin);
+                p = q + 5;
+                ++slot;
             } else if (code == kRunCode) {
-                if (end - p < 2)
+                const int count = readInt16(q + 1);
+                if (count < 0 || static_cast<std::uint64_t>(count) + 1 > total - slot)
                     return false;
-                const int count = readInt16(p);
-                p += 2;
-                if (count < 0 || static_cast<std::uint64_t>(count) + 1 > left)
-                    return false;
-                const std::uint64_t fill = static_cast<std::uint64_t>(count) + 1;
-                const std::uint64_t here = std::min(fill, want);
-                want -= here;
-                left -= here;
-                runLeft = fill - here;
+                p = q + 3;
+                slot += static_cast<std::uint64_t>(count) + 1;
             } else {
                 return false;
             }
+            crossCode();
+            if (slot == total)
+                return false;  // the fast part never reaches the stream's end
         }
+    }
+    // The deltas the fast part passed count before the rest is read code by code.
+    if (p < word) {
+        if (slot + static_cast<std::uint64_t>(word - p) > total)
+            return false;
+        crossDeltas(word);
+    }
+    while (slot < total) {
+        if (p == end)
+            return false;
+        const unsigned code = *p;
+        if (code <= 0xFC) {
+            crossDeltas(p + 1);
+            continue;
+        }
+        if (code == kValueCode) {
+            if (end - p < 5)
+                return false;
+            lastValue = static_cast<std::size_t>(p - begin);
+            p += 5;
+            ++slot;
+        } else if (code == kRunCode) {
+            if (end - p < 3)
+                return false;
+            const int count = readInt16(p + 1);
+            if (count < 0 || static_cast<std::uint64_t>(count) + 1 > total - slot)
+                return false;
+            p += 3;
+            slot += static_cast<std::uint64_t>(count) + 1;
+        } else {
+            return false;
+        }
+        crossCode();
     }
     if (p != end)
         return false;
-    if (frames == 0)
-        return true;
     const float* const table = CfpDeltaTable::values().data();
     for (std::size_t c = 0; c < channels; ++c) {
         Cursor& start = starts[c];

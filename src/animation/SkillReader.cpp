@@ -152,12 +152,11 @@ Message readDescription(KeyframeAnimation& animation, ByteSource& source,
     return std::nullopt;
 }
 
-// Asks for the memory of `count` consecutive poses from `first` ahead of writing them.
-void fetchPosesForWriting(Pose* first, std::size_t count) {
+// Asks for `count` bytes from `first` ahead of writing them, a cache line at a time.
+void fetchBytesForWriting(char* first, std::size_t count) {
 #if defined(__GNUC__) || defined(__clang__)
-    auto* bytes = reinterpret_cast<char*>(first);
-    for (std::size_t at = 0; at < count * sizeof(Pose); at += 64)
-        __builtin_prefetch(bytes + at, 1);
+    for (std::size_t at = 0; at < count; at += 64)
+        __builtin_prefetch(first + at, 1);
 #else
     (void)first;
     (void)count;
@@ -245,11 +244,25 @@ Message decodeCfp(KeyframeAnimation& animation, std::span<const std::uint8_t> by
         Pose* const base = poses.get(first + start);
         // The next block's poses are asked for while this one is decoded: the block is written
         // whole, one float of every pose per channel, and the first channel would otherwise
-        // wait for every pose it writes.
+        // wait for every pose it writes. The requests are spread over the channel pairs: asked
+        // for all at once they filled the processor's queue of misses and it stalled on them.
+        char* ahead = nullptr;
+        std::size_t aheadBytes = 0;
         if (start + count < frames) {
-            const int ahead = std::min(frames - start - count, kBlock);
-            fetchPosesForWriting(poses.get(first + start + count), static_cast<std::size_t>(ahead));
+            ahead = reinterpret_cast<char*>(poses.get(first + start + count));
+            aheadBytes =
+                static_cast<std::size_t>(std::min(frames - start - count, kBlock)) * sizeof(Pose);
         }
+        const std::size_t pairs = std::max<std::size_t>(carried.size() / 2, 1);
+        const std::size_t aheadStep = (aheadBytes / 64 + pairs) / pairs * 64;
+        std::size_t aheadAt = 0;
+        const auto fetchAheadPart = [&] {
+            if (aheadAt < aheadBytes) {
+                const std::size_t n = std::min(aheadStep, aheadBytes - aheadAt);
+                fetchBytesForWriting(ahead + aheadAt, n);
+                aheadAt += n;
+            }
+        };
         for (int i = 0; i < count; ++i) {
             Pose& pose = base[i];
             if (restShows)
@@ -265,12 +278,15 @@ Message decodeCfp(KeyframeAnimation& animation, std::span<const std::uint8_t> by
         for (; j + 1 < carried.size(); j += 2) {
             const std::size_t c = carried[j];
             const std::size_t d = carried[j + 1];
+            fetchAheadPart();
             CfpCodec::resumeTwo(bytes, starts[c], starts[d], column(c), column(d), size);
         }
         if (j < carried.size()) {
             const std::size_t c = carried[j];
             CfpCodec::resume(bytes, starts[c], column(c), size);
         }
+        while (aheadAt < aheadBytes)
+            fetchAheadPart();
         start += count;
     }
     return std::nullopt;

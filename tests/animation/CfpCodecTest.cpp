@@ -396,6 +396,49 @@ TEST(CfpCodec, LocatingChannelsRejectsWhatValidateRejects) {
                   CfpCodec::validate(in, channels * frames))
             << "round " << round;
     }
+    // Long streams, whose codes the scan finds many bytes at a time: floats with bytes of
+    // 0xFD..0xFF inside, runs, then one byte changed, the end cut or a byte added, against
+    // slot counts that fit and that are one off.
+    for (int round = 0; round < 3000; ++round) {
+        const std::size_t channels = 1 + random() % 5;
+        const std::size_t frames = 1 + random() % 120;
+        const std::uint64_t slots = channels * frames;
+        Bytes in;
+        for (std::uint64_t filled = 0; filled < slots;) {
+            const unsigned kind = random() % 12;
+            if (kind == 0) {
+                appendValue(in, std::bit_cast<float>(static_cast<std::uint32_t>(random())));
+                ++filled;
+            } else if (kind == 1) {
+                const auto count = static_cast<int>(
+                    std::min<std::uint64_t>(random() % (2 * frames), slots - filled - 1));
+                appendRun(in, count);
+                filled += static_cast<std::uint64_t>(count) + 1;
+            } else {
+                in.push_back(static_cast<std::uint8_t>(random() % 0xFD));
+                ++filled;
+            }
+        }
+        switch (random() % 4) {
+            case 0:
+                in[random() % in.size()] = static_cast<std::uint8_t>(0xF0 + random() % 16);
+                break;
+            case 1:
+                in.resize(random() % in.size());
+                break;
+            case 2:
+                in.push_back(static_cast<std::uint8_t>(random()));
+                break;
+            default:
+                break;
+        }
+        const std::size_t askedFrames =
+            frames + (round % 5 == 0 ? 1 : 0) - (round % 7 == 0 ? 1 : 0);
+        std::vector<CfpCodec::Cursor> starts(channels);
+        EXPECT_EQ(CfpCodec::locateChannels(in, askedFrames, starts),
+                  CfpCodec::validate(in, channels * askedFrames))
+            << "long round " << round;
+    }
     std::vector<CfpCodec::Cursor> none;
     EXPECT_TRUE(CfpCodec::locateChannels({}, 5, none));
     EXPECT_FALSE(CfpCodec::locateChannels(Bytes{0x7E}, 5, none));
