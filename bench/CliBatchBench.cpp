@@ -5,18 +5,13 @@
 // 20 copies, and reports the CPU per file of both and their ratio (single_per_batch).
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
 #include <vector>
 
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include "ToolProcess.h"
 #include "tools/DemoGameData.h"
 
 namespace kinemor {
@@ -126,35 +121,10 @@ void BM_BatchProcesses(benchmark::State& state) {
 }
 BENCHMARK(BM_BatchProcesses)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Runs the tool without a shell in between, so that the CPU of its children is the tool's own.
 bool runTool(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    std::string tool = KINEMOR_CLI;
-    argv.push_back(tool.data());
-    std::vector<std::string> copies = args;
-    for (std::string& a : copies)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int failed = posix_spawn(&pid, tool.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    return failed == 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
-           WEXITSTATUS(status) == 0;
+    return kinemor::bench::runTool(KINEMOR_CLI, args);
 }
-
-double childCpuSeconds() {
-    rusage usage{};
-    ::getrusage(RUSAGE_CHILDREN, &usage);
-    const auto seconds = [](const timeval& t) {
-        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
-    };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
+using kinemor::bench::childCpuSeconds;
 
 void ToSkillSinglePerBatch(benchmark::State& state) {
     DemoData& d = data();

@@ -15,12 +15,7 @@
 
 #include <tiny_obj_loader.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include "ToolProcess.h"
 #include "mesh/Mesh.h"
 #include "mesh/ObjImport.h"
 #include "mesh/SknExport.h"
@@ -174,33 +169,10 @@ void BM_WriteSkn(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteSkn)->Unit(benchmark::kMillisecond);
 
-// Runs the tool without a shell in between, so that the CPU of its children is the tool's own.
-bool runTool(std::vector<std::string> args) {
-    std::string tool = KINEMOR_CLI;
-    std::vector<char*> argv{tool.data()};
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int failed = posix_spawn(&pid, tool.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    return failed == 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
-           WEXITSTATUS(status) == 0;
+bool runTool(const std::vector<std::string>& args) {
+    return kinemor::bench::runTool(KINEMOR_CLI, args);
 }
-
-double childCpuSeconds() {
-    rusage usage{};
-    ::getrusage(RUSAGE_CHILDREN, &usage);
-    const auto seconds = [](const timeval& t) {
-        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
-    };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
+using kinemor::bench::childCpuSeconds;
 
 // One `import-obj` process per iteration, timed by the CPU it used; the tool finds the demo
 // skeletons beside itself.
