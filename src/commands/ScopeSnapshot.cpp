@@ -150,7 +150,8 @@ bool sameModel(const AnimationPart& a, const AnimationPart& b, bool withNames) {
 }
 
 // Two meshes hold the same when they are one, or when one was read again from the same files:
-// the same names, texture file and data.
+// the same names, texture file and data. A field added to Mesh stops SnapshotEqualityTest
+// compiling until it is compared here or named there as left out.
 bool sameMesh(const Mesh& a, const Mesh& b) {
     if (&a == &b)
         return true;
@@ -203,6 +204,7 @@ bool sameTree(const SequencerTreeSnapshot& a, const SequencerTreeSnapshot& b) {
     return a.nodes == b.nodes;
 }
 
+// A field added to LightsPart or LightsCameraState stops SnapshotEqualityTest compiling likewise.
 bool sameLights(const LightsPart& a, const LightsPart& b) {
     return a.state.settings == b.state.settings && a.state.viewpoint == b.state.viewpoint &&
            a.state.backdropLoaded == b.state.backdropLoaded && a.backdropPath == b.backdropPath &&
