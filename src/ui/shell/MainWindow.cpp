@@ -183,11 +183,8 @@ void MainWindow::updateMenuStates() {
         return;
     menus_.action(command::kStep)
         ->setEnabled(scene.speedChoice == kSpeedSingleStep || scene.sequencer.AwaitingStep());
-    const AnimationMode mode = scene.current().animation.mode();
-    for (QAction* a : menus_.keyframedOnly)
-        a->setEnabled(mode == AnimationMode::Keyframed);
-    for (QAction* a : menus_.perFrameOnly)
-        a->setEnabled(mode == AnimationMode::PerFrame);
+    for (QAction* a : menus_.ruled)
+        a->setEnabled(menuEnabled(scene, a->data().toInt()));
 }
 
 void MainWindow::applyResult(const CommandResult& result) {
