@@ -19,8 +19,8 @@ enum class MenuRule { Always, Keyframed, PerFrame };
 
 struct MenuRow {
     EditorMenu menu = EditorMenu::File;
-    int id = 0;                // 0: a separator
-    const char* text = "";     // the menu text, with its '&'
+    int id = 0;                 // 0: a separator
+    const char* text = "";      // the menu text, with its '&'
     const char* shortcut = "";  // shown after a tab; empty for none
     MenuRule rule = MenuRule::Always;
     std::optional<Command> command;  // none for a separator

@@ -14,18 +14,22 @@ namespace kinemor {
 namespace {
 
 // Every menu id the commands know, as the main window and the tests send them.
-constexpr int kAllMenuIds[] = {
-    menu_id::kNewPoseLibrary,   menu_id::kLoadPoseLibrary,    menu_id::kSavePoseLibrary,
-    menu_id::kSaveAsPoseLibrary, menu_id::kSelectPose,        menu_id::kSavePoseToLibrary,
-    menu_id::kLoadKeyframes,    menu_id::kSaveKeyframes,      menu_id::kSaveAsKeyframes,
-    menu_id::kConvertToCfp,     menu_id::kNewBounce,          menu_id::kNewTranslation,
-    menu_id::kAddKeyframe,      menu_id::kMoveKeyframe,       menu_id::kScaleAnimation,
-    menu_id::kLoadSkill,        menu_id::kSaveSkill,          menu_id::kSaveAsSkill,
-    menu_id::kChangeLeftHand,   menu_id::kChangeRightHand,    menu_id::kAddProps,
-    menu_id::kClearProps,       menu_id::kExportObj,          menu_id::kImportObj,
-    menu_id::kExportHeadSkn,    menu_id::kExportBodySkn,      menu_id::kExportLeftHandSkn,
-    menu_id::kExportRightHandSkn, menu_id::kExportPropSkn,    menu_id::kCaptureFull,
-    menu_id::kCaptureHalf,      menu_id::kHelp};
+constexpr int kAllMenuIds[] = {menu_id::kNewPoseLibrary,    menu_id::kLoadPoseLibrary,
+                               menu_id::kSavePoseLibrary,   menu_id::kSaveAsPoseLibrary,
+                               menu_id::kSelectPose,        menu_id::kSavePoseToLibrary,
+                               menu_id::kLoadKeyframes,     menu_id::kSaveKeyframes,
+                               menu_id::kSaveAsKeyframes,   menu_id::kConvertToCfp,
+                               menu_id::kNewBounce,         menu_id::kNewTranslation,
+                               menu_id::kAddKeyframe,       menu_id::kMoveKeyframe,
+                               menu_id::kScaleAnimation,    menu_id::kLoadSkill,
+                               menu_id::kSaveSkill,         menu_id::kSaveAsSkill,
+                               menu_id::kChangeLeftHand,    menu_id::kChangeRightHand,
+                               menu_id::kAddProps,          menu_id::kClearProps,
+                               menu_id::kExportObj,         menu_id::kImportObj,
+                               menu_id::kExportHeadSkn,     menu_id::kExportBodySkn,
+                               menu_id::kExportLeftHandSkn, menu_id::kExportRightHandSkn,
+                               menu_id::kExportPropSkn,     menu_id::kCaptureFull,
+                               menu_id::kCaptureHalf,       menu_id::kHelp};
 
 TEST(MenuTable, EveryMenuIdHasOneRowWithACommandAndEveryRowIsAMenuId) {
     std::set<int> known(std::begin(kAllMenuIds), std::end(kAllMenuIds));
