@@ -219,7 +219,7 @@ void MainWindow::dispatchCommand(int id) {
     // The command and the refills its result brings are one undo step.
     const PanelActions::Gesture gesture(*actions_);
     if (id >= command::kSpeedNormal && id < command::kSpeedNormal + command::kSpeedCount) {
-        applyResult(actions_->run(SetSpeedCommand{id - command::kSpeedNormal}));
+        applyResult(actions_->run(SetSpeedCommand{static_cast<Speed>(id - command::kSpeedNormal)}));
     } else if (id == command::kStep) {
         const Scene& scene = *scene_;
         if (scene.speedChoice == kSpeedSingleStep || scene.sequencer.AwaitingStep())
