@@ -23,9 +23,18 @@ class Scene;
 
 // --- menu ------------------------------------------------------------------------------------
 
-// Speed menu (0 "Normal" .. 5 "Single step"), then Step.
+// The Speed menu's choices in menu order; the values are the scene's speed choices.
+enum class Speed : int {
+    Normal = 0,
+    Times4 = 1,
+    Times2 = 2,
+    Half = 3,
+    Quarter = 4,
+    SingleStep = 5
+};
+// Speed menu, then Step.
 struct SetSpeedCommand {
-    int choice = 0;
+    Speed choice = Speed::Normal;
 };
 // Step: the view renders at its next tick and a sequence waiting at a Wait goes on.
 struct StepCommand {};
@@ -37,8 +46,9 @@ struct ResetViewDefaultsCommand {};
 // --- sequencing page -------------------------------------------------------------------------
 
 // "Sim1", "Sim2", "Both": the tree shown, edited and run.
+enum class SequencerTree : int { Sim1 = 0, Sim2 = 1, Both = 2 };
 struct SelectTreeCommand {
-    int tree = 0;
+    SequencerTree tree = SequencerTree::Sim1;
 };
 // "Add" (a sibling after the node) or "+Child" (a last child of the node).
 struct AddNodeCommand {

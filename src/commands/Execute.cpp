@@ -95,7 +95,8 @@ class Executor {
     }
 
     CommandResult operator()(const SetSpeedCommand& c) {
-        scene_.SetSpeed(c.choice);
+        static_assert(static_cast<int>(Speed::SingleStep) == kSpeedSingleStep);
+        scene_.SetSpeed(static_cast<int>(c.choice));
         return step();
     }
 
@@ -136,7 +137,8 @@ class Executor {
     }
 
     CommandResult operator()(const SelectTreeCommand& c) {
-        scene_.sequencer.Select(c.tree, &scene_.sequencerHost());
+        static_assert(static_cast<int>(SequencerTree::Both) == Sequencer::kBothTree);
+        scene_.sequencer.Select(static_cast<int>(c.tree), &scene_.sequencerHost());
         CommandResult r;
         r.rebuildTree = true;
         return r;

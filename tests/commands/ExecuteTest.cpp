@@ -125,7 +125,7 @@ TEST(ExecuteTest, SpeedMenuStepsAndReleasesAWait) {
     ASSERT_EQ(sequencer.current()->id, wait);
     ASSERT_TRUE(sequencer.AwaitingStep());
 
-    const CommandResult result = execute(scene, prompts, SetSpeedCommand{kSpeedSingleStep});
+    const CommandResult result = execute(scene, prompts, SetSpeedCommand{Speed::SingleStep});
     EXPECT_EQ(scene.speedChoice, kSpeedSingleStep);
     EXPECT_EQ(scene.framesToSkip, 10000);
     EXPECT_TRUE(result.renderNow);
@@ -162,7 +162,7 @@ TEST(ExecuteTest, MenuSettingsToggleAndRebuildThePanel) {
 TEST(ExecuteTest, SequencingPageEditsTheSelectedTree) {
     Scene scene;
     ScriptedPrompts prompts;
-    CommandResult r = execute(scene, prompts, SelectTreeCommand{2});
+    CommandResult r = execute(scene, prompts, SelectTreeCommand{SequencerTree::Both});
     EXPECT_TRUE(r.rebuildTree);
     EXPECT_EQ(scene.sequencer.selected(), 2);
 
@@ -262,7 +262,7 @@ TEST(ExecuteTest, AnActionFileThatFailsToLoadIsNamedOnce) {
     ASSERT_EQ(scene.animationCatalog.count(), 2);
     ScriptedPrompts prompts;
     // Both nodes play the first file, the second node's second figure the other one.
-    execute(scene, prompts, SelectTreeCommand{Sequencer::kBothTree});
+    execute(scene, prompts, SelectTreeCommand{SequencerTree::Both});
     std::vector<int> actions;
     for (int i = 0; i < 2; ++i) {
         actions.push_back(execute(scene, prompts, AddNodeCommand{1, true}).selectNode);
@@ -288,8 +288,8 @@ TEST(ExecuteTest, AnActionFileThatFailsToLoadIsNamedOnce) {
     EXPECT_TRUE(scene.sequencer.running());
     EXPECT_NE(scene.sequencer.current(), nullptr);
     // Binding again while running says nothing new; another Run says it again.
-    execute(scene, prompts, SelectTreeCommand{0});
-    execute(scene, prompts, SelectTreeCommand{Sequencer::kBothTree});
+    execute(scene, prompts, SelectTreeCommand{SequencerTree::Sim1});
+    execute(scene, prompts, SelectTreeCommand{SequencerTree::Both});
     execute(scene, prompts, SetNodeActionCommand{actions[0], true, 1});
     EXPECT_EQ(prompts.shown.size(), 2u);
     execute(scene, prompts, RunSequenceCommand{});
@@ -380,7 +380,7 @@ TEST(ExecuteTest, EachCommandStatesWhatItTouches) {
     Scene scene;
     ScriptedPrompts prompts;
     execute(scene, prompts, SetArrangement{kSim2Only});
-    execute(scene, prompts, SelectTreeCommand{1});
+    execute(scene, prompts, SelectTreeCommand{SequencerTree::Sim2});
     auto scope = [](auto fill) {
         CommandScope s;
         fill(s);

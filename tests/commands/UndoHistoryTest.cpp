@@ -344,7 +344,7 @@ TEST_F(UndoTest, EachCommandIsOneStepThatUndoesAndRedoesExactly) {
          {SetLoopValueCommand{2, false, 7}}},
         {"Load State File",
          [](World& t) {
-             t.direct(SelectTreeCommand{1});
+             t.direct(SelectTreeCommand{SequencerTree::Sim2});
              t.direct(AddNodeCommand{1, true});
              t.direct(ChangeNodeKindCommand{2, CommandKind::Wait});
              t.direct(SetArrangement{kTwoOffset});
@@ -353,7 +353,7 @@ TEST_F(UndoTest, EachCommandIsOneStepThatUndoesAndRedoesExactly) {
              t.direct(RemoveNodeCommand{2});
              t.direct(SetCharacterType{kAdultFemale});
              t.direct(SetArrangement{kSim1Only});
-             t.direct(SelectTreeCommand{0});
+             t.direct(SelectTreeCommand{SequencerTree::Sim1});
              t.prompts.openAnswers.push_back(t.user / "state.kms");
          },
          {LoadStateFileCommand{}}},
@@ -391,9 +391,9 @@ TEST_F(UndoTest, CommandsThatChangeNothingAreNoSteps) {
         SelectPoseCommand{},         // dialog cancelled
         WriteStateFileCommand{},     // dialog cancelled
         CaptureCommand{false},
-        SetSpeedCommand{kSpeedHalf},
+        SetSpeedCommand{Speed::Half},
         ToggleShowBlendCommand{},
-        SelectTreeCommand{1},
+        SelectTreeCommand{SequencerTree::Sim2},
         ChooseJoint{5},
         ShowViewSetting{kLight1Setting},
         SetTurntable{Turntable::Slow},

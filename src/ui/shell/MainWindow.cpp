@@ -183,11 +183,8 @@ void MainWindow::updateMenuStates() {
         return;
     menus_.action(command::kStep)
         ->setEnabled(scene.speedChoice == kSpeedSingleStep || scene.sequencer.AwaitingStep());
-    const AnimationMode mode = scene.current().animation.mode();
-    for (QAction* a : menus_.keyframedOnly)
-        a->setEnabled(mode == AnimationMode::Keyframed);
-    for (QAction* a : menus_.perFrameOnly)
-        a->setEnabled(mode == AnimationMode::PerFrame);
+    for (QAction* a : menus_.ruled)
+        a->setEnabled(menuEnabled(scene, a->data().toInt()));
 }
 
 void MainWindow::applyResult(const CommandResult& result) {
@@ -222,7 +219,7 @@ void MainWindow::dispatchCommand(int id) {
     // The command and the refills its result brings are one undo step.
     const PanelActions::Gesture gesture(*actions_);
     if (id >= command::kSpeedNormal && id < command::kSpeedNormal + command::kSpeedCount) {
-        applyResult(actions_->run(SetSpeedCommand{id - command::kSpeedNormal}));
+        applyResult(actions_->run(SetSpeedCommand{static_cast<Speed>(id - command::kSpeedNormal)}));
     } else if (id == command::kStep) {
         const Scene& scene = *scene_;
         if (scene.speedChoice == kSpeedSingleStep || scene.sequencer.AwaitingStep())

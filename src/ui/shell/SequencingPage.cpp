@@ -193,7 +193,7 @@ SequencingPage::SequencingPage(PanelActions& actions, ControlPanel& panel)
     connect(delete_, &QPushButton::clicked, this, [this] { onDelete(); });
     for (int t = 0; t < 3; ++t) {
         connect(trees_[static_cast<std::size_t>(t)], &QRadioButton::clicked, this, [this, t] {
-            actions_.run(SelectTreeCommand{t});
+            actions_.run(SelectTreeCommand{static_cast<SequencerTree>(t)});
             buildTreeView();
         });
     }

@@ -21,6 +21,40 @@ using namespace kinemor;
 using kinemor::testing::ScriptedPrompts;
 using kinemor::testing::ShellHarness;
 
+namespace {
+
+// One line per menu: its title, then each item as text#id, with [shortcuts] and (off) when
+// disabled; "-" for a separator.
+QStringList menuLines(const QMenuBar* bar) {
+    QStringList lines;
+    for (const QAction* top : bar->actions()) {
+        const QMenu* menu = top->menu();
+        if (menu == nullptr)
+            continue;
+        QStringList items;
+        for (const QAction* a : menu->actions()) {
+            if (a->isSeparator()) {
+                items << "-";
+                continue;
+            }
+            QString item = a->text() + '#' + QString::number(a->data().toInt());
+            if (!a->shortcuts().isEmpty()) {
+                QStringList keys;
+                for (const QKeySequence& k : a->shortcuts())
+                    keys << k.toString();
+                item += '[' + keys.join(',') + ']';
+            }
+            if (!a->isEnabled())
+                item += "(off)";
+            items << item;
+        }
+        lines << top->text() + ": " + items.join(" | ");
+    }
+    return lines;
+}
+
+}  // namespace
+
 class MainWindowTest : public QObject {
     Q_OBJECT
   private slots:
@@ -33,6 +67,7 @@ class MainWindowTest : public QObject {
     void minimisedCloseKeepsOnlyThePlacement();
     void resetDefaultsAlsoResetsTheFiguresAndViewpoint();
     void menuCommandsLeaveTheJointSlidersWhereTheFigureHasThem();
+    void menusListTheirItemsIdsShortcutsAndEnableStates();
 };
 
 void MainWindowTest::startsOnTheDemoData() {
@@ -319,6 +354,40 @@ void MainWindowTest::menuCommandsLeaveTheJointSlidersWhereTheFigureHasThem() {
     QVERIFY(w.isVisible());
     QCOMPARE(scene.characters[0].sliderPositions[0], 50);
     QCOMPARE(slider.value(), 50);
+}
+
+// The menus are built from the commands' table and the window's own items; this pins every
+// text, id, separator, shortcut and enable state of a window started on a static pose.
+void MainWindowTest::menusListTheirItemsIdsShortcutsAndEnableStates() {
+    ShellHarness h;
+    MainWindow& w = h.start();
+    QVERIFY(!w.initFailed());
+    const QStringList expected = {
+        "&File: &About\tF1#144[F1] | - | &Normal\treturn#10800[Return,Enter] | * &4#10801 | "
+        "* &2#10802 | &Half#10803 | &Quarter#10804 | &Single step#10805 | "
+        "S&tep\tspace#10806[Space](off) | - | Show &Blend#10807 | Show &Stats#10808 | "
+        "Use &old slider order#10809 | &Reload file lists#10810 | - | &Full size...#10811 | "
+        "&Half size...#10812 | - | Reset &Defaults#10813 | - | E&xit#57665",
+        "&Edit: &Undo#0[Ctrl+Z](off) | &Redo#0[Ctrl+Shift+Z,Ctrl+Y](off) | - | Undo &history#0",
+        "&Static: &New Pose Library#11800 | &Load Pose Library#11801 | &Save Pose Library#11802 | "
+        "Save &As Pose Library#11803 | - | Select &Pose#11804 | Save Pose &To Library#11805",
+        "&KeyFrame: &Load Keyframe Animation#12800 | &Save Keyframe Animation#12801(off) | "
+        "Save Keyframe Animation &As#12802 | Convert to &CFP#12803(off) | - | "
+        "New Animation: &Bounce#12804 | New Animation: &Tranlation#12805 | - | "
+        "Add &Keyframe#12806(off) | &Move Keyframe#12807(off) | Scal&e Animation#12808(off)",
+        "&Animation: &Load CFP Animation#13800 | &Save CFP Animation#13801(off) | "
+        "Save CFP Animation &As#13802(off)",
+        "&Props/Hands: Change &Left Hand#14800 | Change &Right Hand#14801 | - | "
+        "&Clear Props#14803 | &Add Props#14802",
+        "&Import/Export: &Export OBJ#15800 | &Import OBJ#15801 | - | Export &Head SKN#15802 | "
+        "Export &Body SKN#15803 | Export &Left-hand SKN#15804 | Export &Right-hand SKN#15805 | "
+        "Export &Prop SKN#15806",
+        "&Help: &Help#20076 | &About#144",
+    };
+    const QStringList actual = menuLines(w.menuBar());
+    if (actual != expected)
+        qWarning().noquote() << actual.join('\n');
+    QCOMPARE(actual, expected);
 }
 
 QTEST_MAIN(MainWindowTest)
